@@ -1,0 +1,59 @@
+// The exception classes every part of the program raises. All derive from
+// veldra::Exception, so the application's error handler can show any of them.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace veldra {
+
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Ends the program without a message (window closed, quit requested).
+class ESilentAbort : public Exception {
+ public:
+  ESilentAbort() : Exception("Operation aborted") {}
+};
+
+// Internal consistency check failed; the text names the source file and line.
+class EAssertionFailure : public Exception {
+ public:
+  EAssertionFailure(const char* file, int line)
+      : Exception(std::string("Assertion failure (") + baseName(file) + ", line " + std::to_string(line) + ")") {}
+
+ private:
+  static const char* baseName(const char* path) {
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+      if (*p == '/' || *p == '\\') base = p + 1;
+    return base;
+  }
+};
+
+// A stream ended before the data it promised.
+class EStreamReadError : public Exception {
+ public:
+  EStreamReadError() : Exception("Stream read error") {}
+};
+
+// A file could not be opened; the text names it.
+class EFileOpenError : public Exception {
+ public:
+  explicit EFileOpenError(const std::string& fileName) : Exception("Cannot open file \"" + fileName + "\"") {}
+};
+
+// Out of memory or another resource of the machine.
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace veldra
+
+#define VELDRA_ASSERT(cond) \
+  do {                      \
+    if (!(cond)) throw ::veldra::EAssertionFailure(__FILE__, __LINE__); \
+  } while (0)

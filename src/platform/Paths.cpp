@@ -1,0 +1,51 @@
+#include "platform/Paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace veldra::platform {
+
+namespace {
+
+std::string withSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? withSlash(home) : std::string("/tmp/");
+}
+
+std::string xdgFolder(const char* variable, const char* fallbackUnderHome) {
+  const char* value = std::getenv(variable);
+  std::string base = value && *value == '/' ? withSlash(value) : homeFolder() + fallbackUnderHome;
+  return base + "veldra/";
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+std::string ExecutableFolder() {
+  return withSlash(std::filesystem::path(ExecutablePath()).parent_path().string());
+}
+
+std::string DocumentsFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share/"); }
+
+std::string ConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config/"); }
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return withSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
+bool IsFolderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+
+}  // namespace veldra::platform
