@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/GameGlobals.h"
+
 namespace veldra {
 
 namespace {
@@ -75,6 +77,14 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   return o;
+}
+
+bool ApplyPositionalArguments(TStartupState& start) {
+  start.IsBattleTest = start.Arg(1) == "BattleTest";
+  start.IsTestPlay = start.IsBattleTest || start.Arg(1) == "TestPlay";
+  start.ShowLogo = !start.IsTestPlay;
+  start.ShowTitle = start.Arg(2) != "HideTitle";
+  return start.Arg(3) == "Window";
 }
 
 std::string UsageText() {

@@ -36,6 +36,12 @@ struct TRunOptions {
   std::vector<std::string> Positional;  // what is left once our options are taken out
 };
 
+struct TStartupState;
+
+// Sets the start-up flags from the positional arguments (exact, case-sensitive
+// matches at fixed positions). Returns true when argument 3 asks for a window.
+bool ApplyPositionalArguments(TStartupState& start);
+
 // Throws EUsageError for an unknown option or a bad value.
 TRunOptions ParseCommandLine(const std::vector<std::string>& args);
 // The --help text.

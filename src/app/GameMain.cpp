@@ -109,11 +109,7 @@ void TFormLcfGameMain::FormCreate() {
   NimbusDraw->UseMovie = true;
 
   TStartupState& start = Startup();
-  start.IsBattleTest = start.Arg(1) == "BattleTest";
-  start.IsTestPlay = start.IsBattleTest || start.Arg(1) == "TestPlay";
-  start.ShowLogo = !start.IsTestPlay;
-  start.ShowTitle = start.Arg(2) != "HideTitle";
-  bool windowed = start.Arg(3) == "Window" || options_.Window;
+  bool windowed = ApplyPositionalArguments(start) || options_.Window;
   NimbusDraw->SetScreenMode(windowed ? TScreenMode::smWindow : TScreenMode::smFullScreen);
 
   start.ExeReadOnly = !platform::IsFolderWritable(start.GameDir);

@@ -130,10 +130,10 @@ void TNimbusDraw::WaitFrame() {
       uint32_t now = ElapsedMs();
       double due = scheduleBase_ + frameIndex_ * framePeriod_;
       if (now > due) break;
-      // Sleep up to the first whole millisecond past the frame time, in short
-      // steps so that the devices are sampled at least every 5 ms.
+      // Sleep up to the first whole millisecond past the frame time, in steps
+      // short enough that the devices are sampled at least every 10 ms.
       double untilDue = std::floor(due) + 1 - now;
-      clock_.SleepMs(static_cast<uint32_t>(std::min(untilDue, 5.0)));
+      clock_.SleepMs(static_cast<uint32_t>(std::min(untilDue, 8.0)));
     }
     if (++frameIndex_ >= frameRate_) {
       scheduleBase_ += 1000;
