@@ -108,6 +108,8 @@ Json fieldToJson(TCatalogVarData& var, const std::string& encoding) {
   return nullptr;
 }
 
+void objectFromJson(TStoredObject& object, const Json& json, const std::string& encoding, const std::string& where);
+
 void fieldFromJson(TCatalogVarData& var, const Json& json, const std::string& encoding) {
   const std::string field = var.Name;
   switch (var.Kind) {
@@ -137,7 +139,7 @@ void fieldFromJson(TCatalogVarData& var, const Json& json, const std::string& en
     }
     case ckString: var.String() = stringFromJson(field, json, encoding); break;
     case ckList:
-    case ckRecord: FromJson(var.Object(), json, encoding); break;
+    case ckRecord: objectFromJson(var.Object(), json, encoding, field); break;
     case ckNone: break;
   }
 }
@@ -147,8 +149,9 @@ Json recordToJson(TCatalogBaseItem& record, const std::string& encoding, Json fi
   return fields;
 }
 
-void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::string& encoding, bool hasId) {
-  if (!json.is_object()) fail("(record)", "expected an object");
+void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::string& encoding, bool hasId,
+                    const std::string& where) {
+  if (!json.is_object()) fail(where, "expected an object");
   record.Clear();
   size_t used = hasId && json.contains("Id") ? 1 : 0;
   VisitFields(record, true, [&](int32_t, TCatalogVarData& var) {
@@ -166,6 +169,24 @@ void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::strin
   }
 }
 
+void objectFromJson(TStoredObject& object, const Json& json, const std::string& encoding, const std::string& where) {
+  if (auto* list = dynamic_cast<TCatalog*>(&object)) {
+    if (!json.is_array()) fail(where, "expected an array");
+    list->Clear();
+    for (const Json& item : json) {
+      if (!item.is_object() || !item.contains("Id")) fail("Id", "every item of " + where + " needs an Id");
+      auto id = static_cast<int32_t>(
+          getInteger("Id", item["Id"], std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+      recordFromJson(list->Obtain(id), item, encoding, true, where);
+    }
+    return;
+  }
+  if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) return recordFromJson(*record, json, encoding, false, where);
+  std::string bytes = fromHex(where, json);
+  ReadStream in(bytes);
+  object.LoadFromStream(in);
+}
+
 }  // namespace
 
 Json ToJson(TStoredObject& object, const std::string& encoding) {
@@ -181,20 +202,7 @@ Json ToJson(TStoredObject& object, const std::string& encoding) {
 }
 
 void FromJson(TStoredObject& object, const Json& json, const std::string& encoding) {
-  if (auto* list = dynamic_cast<TCatalog*>(&object)) {
-    if (!json.is_array()) fail("(list)", "expected an array");
-    list->Clear();
-    for (const Json& item : json) {
-      if (!item.is_object() || !item.contains("Id")) fail("Id", "every item needs an Id");
-      auto id = static_cast<int32_t>(getInteger("Id", item["Id"], 0, std::numeric_limits<int32_t>::max()));
-      recordFromJson(list->Obtain(id), item, encoding, true);
-    }
-    return;
-  }
-  if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) return recordFromJson(*record, json, encoding, false);
-  std::string bytes = fromHex("(object)", json);
-  ReadStream in(bytes);
-  object.LoadFromStream(in);
+  objectFromJson(object, json, encoding, "(top)");
 }
 
 }  // namespace veldra
