@@ -57,3 +57,13 @@ class EOutOfResources : public Exception {
   do {                      \
     if (!(cond)) throw ::veldra::EAssertionFailure(__FILE__, __LINE__); \
   } while (0)
+
+namespace veldra {
+
+// Data nested deeper than the readers allow.
+class ENestingTooDeep : public Exception {
+ public:
+  ENestingTooDeep() : Exception("Data nested too deeply") {}
+};
+
+}  // namespace veldra
