@@ -21,9 +21,12 @@ namespace {
 struct TrigTables {
   std::array<double, 256> sin, cos;
   TrigTables() {
+    // The quarter turns get exact zeros (sin(pi) is 1.2e-16 in doubles), so
+    // that turning by 64 maps pixels exactly instead of a hair beside them.
+    auto exact = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : v; };
     for (int i = 0; i < 256; ++i) {
-      sin[i] = std::sin(i * std::numbers::pi / 128);
-      cos[i] = std::cos(i * std::numbers::pi / 128);
+      sin[i] = exact(std::sin(i * std::numbers::pi / 128));
+      cos[i] = exact(std::cos(i * std::numbers::pi / 128));
     }
   }
 };
