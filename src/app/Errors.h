@@ -51,6 +51,12 @@ class EOutOfResources : public Exception {
   using Exception::Exception;
 };
 
+// A picture file that cannot be decoded (the text says which kind).
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace veldra
 
 #define VELDRA_ASSERT(cond) \
