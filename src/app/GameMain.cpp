@@ -7,6 +7,7 @@
 
 #include "app/GameGlobals.h"
 #include "app/GameRandom.h"
+#include "app/ResourceLookup.h"
 #include "app/RunControl.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
@@ -120,7 +121,8 @@ void TFormLcfGameMain::FormCreate() {
   start.GameFolderName = fs::path(gameDir).filename().string();
 
   std::string ini = findFileNoCase(start.GameDir, start.ExeName + ".ini");
-  NimbusDraw->SetTitle(platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled"));
+  std::string title = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
+  NimbusDraw->SetTitle(GameTextToUtf8(title).value_or(title));
 }
 
 void TFormLcfGameMain::FormShow() {
@@ -212,6 +214,11 @@ namespace {
 // A folder holds a game when its database is there.
 bool holdsGame(const std::string& folder) { return !findFileNoCase(folder, "VELDRA.ldb").empty(); }
 
+// "FullPackageFlag" of the game's VELDRA.ini: the game needs no runtime package.
+bool IsFullPackage() {
+  return platform::IniFile::Load(findFileNoCase(Startup().GameDir, "VELDRA.ini")).ReadBool("VELDRA", "FullPackageFlag", false);
+}
+
 }  // namespace
 
 int RunVeldra(int argc, char** argv) {
@@ -259,6 +266,13 @@ int RunVeldra(int argc, char** argv) {
     return 1;
   }
   SetOs(os.get());
+
+  if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
+    // Without the package the game cannot find its pictures and sounds: stop before any window opens.
+    os->Messages->Show("Lanthor Kit", "The Lanthor Kit Runtime Package is not present or not registered.", true);
+    SetOs(nullptr);
+    return 1;
+  }
 
   int status = 0;
   {

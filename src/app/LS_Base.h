@@ -7,6 +7,8 @@
 
 #include "engine/NimbusSheet.h"
 
+#include <cstdint>
+
 namespace veldra {
 
 class TLcfScene {
@@ -29,6 +31,11 @@ class TLcfScene {
   void FadeOut(double step);
   // Two runs of ten frames at brightness 200, 190 ... 110, then 100.
   void Flash();
+  // Reveals the scene's picture from what the screen shows now, with one of
+  // the twenty transition types (0 fade ... 19 instant).
+  void ShowScreen(int32_t type);
+  // Hides the scene's picture, leaving black.
+  void EraseScreen(int32_t type);
 
   TNimbusBoard OldScreen;
   TNimbusBoard NewScreen;
@@ -36,7 +43,17 @@ class TLcfScene {
  protected:
   // The end of a fade or flash: draw, present and flush the input.
   void finishEffect();
+  // The point the zoom transition closes on or opens from: the screen's centre,
+  // or the hero on the map.
+  virtual void TransitionCentre(int32_t& x, int32_t& y) const {
+    x = 160;
+    y = 120;
+  }
   bool Entered = false;
+
+ private:
+  void runTransition(int32_t type, bool show);
+  void crossFade();
 };
 
 }  // namespace veldra

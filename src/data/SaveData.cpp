@@ -2,6 +2,6 @@
 
 namespace veldra {
 
-void TLcfgSaveData::ResetAll() { System.Reset(); }
+void TLcfgSaveData::ResetAll() { System.Clear(); }
 
 }  // namespace veldra

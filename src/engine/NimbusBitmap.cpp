@@ -1,10 +1,9 @@
 #include "engine/NimbusBitmap.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "app/Errors.h"
+#include "data/StreamUtils.h"
 #include "engine/NimbusBmp.h"
 #include "engine/NimbusPng.h"
 #include "engine/NimbusXyz.h"
@@ -62,14 +61,6 @@ void LoadImageBytes(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes) {
   else
     DecodeBmp(bitmap, bytes);
   if (bitmap.Empty()) throw EInvalidGraphic("Invalid Bitmap Image.");
-}
-
-std::vector<uint8_t> ReadFileBytes(const std::string& fileName) {
-  std::ifstream f(fileName, std::ios::binary);
-  if (!f) throw EFileOpenError(fileName);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw EFileOpenError(fileName);
-  return bytes;
 }
 
 void LoadImageFile(TNimbusBitmap& bitmap, const std::string& fileName) {

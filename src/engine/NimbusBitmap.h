@@ -67,7 +67,5 @@ bool PlausibleInflatedSize(uint64_t rawBytes, uint64_t packedBytes);
 void LoadImageBytes(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes);
 // The same for a file; a file that cannot be read raises EFileOpenError.
 void LoadImageFile(TNimbusBitmap& bitmap, const std::string& fileName);
-// Reads a whole file; raises EFileOpenError when it cannot.
-std::vector<uint8_t> ReadFileBytes(const std::string& fileName);
 
 }  // namespace veldra

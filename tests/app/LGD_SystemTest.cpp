@@ -5,6 +5,17 @@
 namespace veldra {
 namespace {
 
+std::vector<uint8_t> save(TLcfgSystem& s) {
+  WriteStream out;
+  s.SaveToStream(out);
+  return out.TakeBytes();
+}
+
+void load(TLcfgSystem& s, const std::vector<uint8_t>& bytes) {
+  ReadStream in(bytes);
+  s.LoadFromStream(in);
+}
+
 TEST(LGD_System, SwitchesAndVariablesGrowToTheIdWithinTheBound) {
   TLcfgSystem s;
   EXPECT_EQ(s.GetSwitch(5), 0);
@@ -15,7 +26,6 @@ TEST(LGD_System, SwitchesAndVariablesGrowToTheIdWithinTheBound) {
   EXPECT_EQ(s.SwitchCount(), 5000);
   EXPECT_EQ(s.GetSwitch(5000), 1);
   EXPECT_EQ(s.GetSwitch(4999), 0);
-  EXPECT_EQ(s.SwitchBlock().size(), 5000u);
 
   s.SetVariable(TLcfgSystem::kMaxVariableId + 1, 9);  // a wild id is ignored
   s.SetSwitch(2000000000, 1);
@@ -24,42 +34,59 @@ TEST(LGD_System, SwitchesAndVariablesGrowToTheIdWithinTheBound) {
   EXPECT_EQ(s.SwitchCount(), 5000);
   s.SetVariable(3, -70000);
   EXPECT_EQ(s.GetVariable(3), -70000);
-  EXPECT_EQ(s.VariableBlock().size(), 12u);
+
+  TLcfgSystem copy;
+  load(copy, save(s));
+  EXPECT_EQ(copy.SwitchCount(), 5000);  // the save carries all 5000 switch bytes
+  EXPECT_EQ(copy.GetSwitch(5000), 1);
+  EXPECT_EQ(copy.GetVariable(3), -70000);
+  EXPECT_EQ(save(copy), save(s));
 }
 
-TEST(LGD_System, BlocksRoundTripAndAShortBlockLimitsTheCount) {
-  TLcfgSystem a;
-  a.SetVariable(1, 1);
-  a.SetVariable(2, -2);
-  a.SetVariable(3, 0x12345678);
-  TLcfgSystem b;
-  b.SetVariableBlock(3, a.VariableBlock());
-  EXPECT_EQ(b.GetVariable(3), 0x12345678);
-  EXPECT_EQ(b.GetVariable(2), -2);
-  b.SetVariableBlock(1000, a.VariableBlock().substr(0, 9));  // the count claims more than the block holds
-  EXPECT_EQ(b.VariableCount(), 2);
-  b.SetSwitchBlock(10, std::string("\1\0\1", 3));
-  EXPECT_EQ(b.SwitchCount(), 3);
-  EXPECT_EQ(b.GetSwitch(3), 1);
+TEST(LGD_System, CountsClaimingMoreThanTheBlocksHoldAreCut) {
+  // Chunk 31 says 1000 switches, chunk 32 holds 3; chunk 33 says 9 variables, chunk 34 holds 2 and a half.
+  std::vector<uint8_t> bytes = {31, 2, 0x87, 0x68, 32, 3, 1, 0, 1, 33, 1, 9, 34, 10, 1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 7, 7, 0};
+  TLcfgSystem s;
+  load(s, bytes);
+  EXPECT_EQ(s.SwitchCount(), 3);
+  EXPECT_EQ(s.GetSwitch(3), 1);
+  EXPECT_EQ(s.VariableCount(), 2);
+  EXPECT_EQ(s.GetVariable(2), -2);
+  EXPECT_EQ(s.GetVariable(3), 0);
 }
 
-TEST(LGD_System, ResetGivesTheNewGameValues) {
+TEST(LGD_System, NewGameValuesAndWhatASaveOfThemHolds) {
   TLcfgSystem s;
   s.Scene = kSceneMenu;
   s.FrameCount = 99;
   s.MessagePosition = 0;
-  s.SaveAllowed = false;
-  s.TransitionOverrides[2] = 4;
+  s.SaveAllowed = 0;
+  s.TransitionOverrides[stBattleStartErase] = 4;
+  s.MusicOverrides[smBattle].FileName = "Battle1";
   s.SetSwitch(1, 1);
-  s.Reset();
+  s.Clear();
   EXPECT_EQ(s.Scene, kSceneField);
   EXPECT_EQ(s.FrameCount, 0);
   EXPECT_EQ(s.MessagePosition, 2);
-  EXPECT_TRUE(s.MessageAvoidHero);
-  EXPECT_TRUE(s.SaveAllowed);
-  EXPECT_EQ(s.TransitionOverrides[2], 255);
+  EXPECT_EQ(s.MessageAvoidHero, 1);
+  EXPECT_EQ(s.SaveAllowed, 1);
+  EXPECT_EQ(s.TransitionOverrides[stBattleStartErase], 255);
   EXPECT_EQ(s.LastSaveSlot, 1);
   EXPECT_EQ(s.SwitchCount(), 0);
+  EXPECT_EQ(s.MusicOverrides[smBattle].FileName, "");  // no override
+  EXPECT_EQ(s.CurrentMusic.FileName, "(OFF)");
+
+  // Defaults are left out; fixed blocks and records are always written.
+  std::vector<uint8_t> bytes = save(s);
+  ASSERT_GE(bytes.size(), 3u);
+  EXPECT_EQ(bytes[0], 1);  // chunk 1, the scene byte
+  EXPECT_EQ(bytes[1], 1);
+  EXPECT_EQ(bytes.back(), 0);
+  TLcfgSystem again;
+  again.FrameCount = 5;
+  load(again, bytes);
+  EXPECT_EQ(again.FrameCount, 0);
+  EXPECT_EQ(save(again), bytes);
 }
 
 }  // namespace

@@ -76,6 +76,21 @@ TEST_F(Program, FolderWithoutDatabaseFailsNamingTheFile) {
   EXPECT_NE(r.output.find("VELDRA.ldb"), std::string::npos) << r.output;
 }
 
+TEST_F(Program, RuntimePackageIsRequiredUnlessTheGameIsComplete) {
+  test::TempFolder game;
+  std::ofstream(game.Path() + "VELDRA.ldb") << "x";
+  std::ofstream(game.Path() + "VELDRA.lmt") << "x";
+  std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nGameTitle=T\n";
+  Result missing = run("--headless --frames 5 --game " + game.Path(), "VELDRA_RTP=");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("The Lanthor Kit Runtime Package is not present or not registered."), std::string::npos)
+      << missing.output;
+  EXPECT_EQ(run("--headless --frames 5 --game " + game.Path(), emptyPackage()).status, 0);
+  std::ofstream(game.Path() + "veldra.ini") << "[VELDRA]\nFullPackageFlag=1\n";
+  std::filesystem::remove(game.Path() + "VELDRA.ini");
+  EXPECT_EQ(run("--headless --frames 5 --game " + game.Path(), "VELDRA_RTP=").status, 0);
+}
+
 TEST_F(Program, RealGamePlaysHeadlessForTheRequestedFrames) {
   VELDRA_REQUIRE_FIXTURES();
   for (const std::string& name : test::FixtureGames()) {
