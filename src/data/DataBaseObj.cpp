@@ -115,6 +115,10 @@ bool gEncodingChosen = false;
 }  // namespace
 
 bool ChooseGameEncoding(const std::string& encoding) {
+  if (encoding.empty()) {
+    gEncodingChosen = false;
+    return true;
+  }
   if (!SetGameEncoding(encoding)) return false;
   gEncodingChosen = true;
   return true;
