@@ -1,6 +1,7 @@
 #include "data/DataBaseObj.h"
 
 #include <fstream>
+#include <random>
 
 #include "app/ResourceLookup.h"
 #include "platform/TextEncoding.h"
@@ -193,6 +194,30 @@ TEST(GameEncoding, AnExplicitChoiceWins) {
   ASSERT_TRUE(ChooseGameEncoding(""));
   EXPECT_EQ(DetectGameEncoding(*dataBase), "CP1252");
   SetGameEncoding(platform::kDefaultGameEncoding);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// Damaged databases either load or raise the program's own errors.
+TEST(DataBase, DamagedFilesFailCleanly) {
+  VELDRA_REQUIRE_FIXTURES();
+  Bytes original = ReadFileBytes(test::FixtureGamesFolder() + "three-daisies/VELDRA.ldb");
+  std::mt19937 random(7);
+  auto dataBase = std::make_unique<TLcfDataBase>();
+  for (int round = 0; round < 100; ++round) {
+    Bytes bytes = original;
+    if (round % 3 == 0) bytes.resize(random() % bytes.size());
+    for (int flips = 1 + static_cast<int>(random() % 4); flips > 0 && !bytes.empty(); --flips)
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    try {
+      load(*dataBase, bytes);
+    } catch (const Exception&) {
+    }
+  }
 }
 
 }  // namespace

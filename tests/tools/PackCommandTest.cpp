@@ -23,7 +23,9 @@ TEST(PackCommand, DumpPackDumpIsStableOnEveryFixtureFile) {
     }
     for (const std::string& name : names) {
       SCOPED_TRACE(g + "/" + name);
-      test::ToolResult first = test::RunTool("dump " + folder + name);
+      // Maps name their code page so that each dump need not judge the database again.
+      std::string option = name.ends_with(".lmu") ? "--encoding CP932 " : "";
+      test::ToolResult first = test::RunTool("dump " + option + folder + name);
       ASSERT_EQ(first.Status, 0);
       test::WriteText(dir.Path() + "file.json", first.Output);
       ASSERT_EQ(test::RunTool("pack " + dir.Path() + "file.json " + dir.Path() + name, true).Output, "");
