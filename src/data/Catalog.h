@@ -163,7 +163,16 @@ class TCatalogVarData {
 
   // True when a bound field is left out of the written record: an integer,
   // byte or double equal to its default, or an empty string bound as omittable.
-  bool IsOmitted() const;
+  bool IsOmitted() const {
+    switch (Kind) {
+      case ckInteger: return Int() == DefaultInt;
+      case ckByte: return Byte() == DefaultByte;
+      case ckDouble: return Double() == DefaultDouble;
+      case ckString: return OmitIfEmpty && String().empty();
+      case ckNone: return true;
+      default: return false;
+    }
+  }
 
  private:
   void set(TChunkKind kind, const char* name, void* data, int32_t size) {
