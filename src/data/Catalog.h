@@ -13,6 +13,8 @@
 //   }
 //
 // The binding names the field, so that dumps (CatalogJson.h) need nothing per class.
+// Each class's Clear resets its own fields and calls its base's Clear; each
+// constructor calls its own Clear (a base constructor cannot reach it).
 #pragma once
 
 #include <array>
