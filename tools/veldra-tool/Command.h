@@ -23,6 +23,8 @@ struct TCommand {
 };
 
 std::span<const TCommand> Commands();
+// The command of that name, or nullptr.
+const TCommand* FindCommand(const std::string& name);
 
 // The whole program: argv without the program name.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -32,5 +34,8 @@ int UsageError(const TCommand& command, const std::string& message, std::ostream
 
 // The commands themselves.
 int RunImageCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunDumpCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace veldra::tool

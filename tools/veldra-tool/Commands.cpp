@@ -9,6 +9,10 @@ namespace {
 const TCommand kCommands[] = {
     {"image", "FILE [--png OUT.png]",
      "load a picture as a game sheet; print WIDTH HEIGHT 8 SHA256(indices) SHA256(palette)", RunImageCommand},
+    {"dump", "FILE [--ids] [--encoding NAME]", "print a database, map tree or map unit as JSON", RunDumpCommand},
+    {"pack", "FILE.json OUT", "write a database, map tree or map unit back from its JSON", RunPackCommand},
+    {"check", "GAME_FOLDER", "load the database, the map tree and every map; report the files that fail",
+     RunCheckCommand},
 };
 
 void printHelp(std::ostream& out) {
@@ -20,6 +24,12 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 std::span<const TCommand> Commands() { return kCommands; }
+
+const TCommand* FindCommand(const std::string& name) {
+  for (const TCommand& c : kCommands)
+    if (name == c.Name) return &c;
+  return nullptr;
+}
 
 int UsageError(const TCommand& command, const std::string& message, std::ostream& err) {
   err << "veldra-tool: " << message << "\nusage: veldra-tool " << command.Name << ' ' << command.Synopsis << '\n';
