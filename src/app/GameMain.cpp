@@ -85,8 +85,6 @@ TFormLcfGameMain& GameForm() {
 
 TLcfgSystem& GameSystem() { return GameForm().SaveData->System; }
 
-TLcfDataBase& GameDataBase() { return *GameForm().DataBase; }
-
 TFormLcfGameMain::TFormLcfGameMain(platform::Platform& os, platform::InputDevices& input, const TRunOptions& options)
     : os_(os), inputDevices_(input), options_(options) {
   gForm = this;
@@ -98,6 +96,7 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   Input.reset();
   Map.reset();
   MapTree.reset();
+  SetGameDataBase(nullptr);
   DataBase.reset();
   SaveData.reset();
   for (auto& scene : Scenes) scene.reset();
@@ -153,6 +152,7 @@ void TFormLcfGameMain::FormShow() {
   MapTree->LoadFromFile(gameFile(kMapTreeFileName));
   DataBase = std::make_unique<TLcfDataBase>();
   DataBase->LoadFromFile(gameFile(kDataBaseFileName));
+  SetGameDataBase(DataBase.get());
   DetectGameEncoding(*DataBase);
 
   SaveData = std::make_unique<TLcfgSaveData>();

@@ -64,8 +64,6 @@ class TFormLcfGameMain {
 TFormLcfGameMain& GameForm();
 // The global state of the running game.
 TLcfgSystem& GameSystem();
-// The database of the running game.
-TLcfDataBase& GameDataBase();
 
 // The whole program: options, start-up checks, the game and its exit status.
 int RunVeldra(int argc, char** argv);
