@@ -67,9 +67,14 @@ void LoadImageBytes(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes) {
 std::vector<uint8_t> ReadFileBytes(const std::string& fileName) {
   std::ifstream f(fileName, std::ios::binary);
   if (!f) throw EFileOpenError(fileName);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw EFileOpenError(fileName);
-  return bytes;
+  try {
+    // A folder opens, but fails on the first read.
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) throw EFileOpenError(fileName);
+    return bytes;
+  } catch (const std::ios_base::failure&) {
+    throw EFileOpenError(fileName);
+  }
 }
 
 void LoadImageFile(TNimbusBitmap& bitmap, const std::string& fileName) {

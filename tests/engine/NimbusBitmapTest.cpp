@@ -48,6 +48,8 @@ TEST(LoadImageFile, ChoosesTheDecoderByTheFirstBytes) {
   EXPECT_EQ(loadError(dir.Path() + "short"), "Stream read error");
   EXPECT_EQ(loadError(dir.Path() + "text.png"), "Invalid Bitmap Image.");  // not PNG or XYZ: read as a bitmap
   EXPECT_EQ(loadError(dir.Path() + "none.png"), "Cannot open file \"" + dir.Path() + "none.png\"");
+  fs::create_directory(dir.Path() + "folder.png");
+  EXPECT_EQ(loadError(dir.Path() + "folder.png"), "Cannot open file \"" + dir.Path() + "folder.png\"");
 }
 
 // Every picture of the real games either loads into a sheet exactly as libpng
