@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "app/Errors.h"
 #include "veldra-tool/Command.h"
 
 namespace veldra::tool {
@@ -20,6 +21,12 @@ void printHelp(std::ostream& out) {
 }  // namespace
 
 std::span<const TCommand> Commands() { return kCommands; }
+
+const TCommand& CommandNamed(const std::string& name) {
+  for (const TCommand& c : kCommands)
+    if (name == c.Name) return c;
+  VELDRA_ASSERT(false);
+}
 
 int UsageError(const TCommand& command, const std::string& message, std::ostream& err) {
   err << "veldra-tool: " << message << "\nusage: veldra-tool " << command.Name << ' ' << command.Synopsis << '\n';
