@@ -264,6 +264,9 @@ int RunVeldra(int argc, char** argv) {
     start.GameDir = withSlash(dir.lexically_normal().string());
   } else if (holdsGame(start.ExeDir)) {
     start.GameDir = start.ExeDir;
+  } else if (std::string demo = withSlash(fs::path(start.ExeDir + "../demo").lexically_normal().string());
+             holdsGame(demo)) {
+    start.GameDir = demo;  // the bundled demo game, built beside the program
   } else {
     std::fprintf(stderr, "veldra: no game to play: name a game folder (./run.sh GAME_FOLDER or --game DIR)\n");
     return 2;
