@@ -305,10 +305,13 @@ void TLcfWindow::SetActive(bool flag) {
 // TLcfHelpWindow
 
 void TLcfHelpWindow::SetText(std::string_view text) {
-  std::string narrow(text);
-  std::replace(narrow.begin(), narrow.end(), ' ', '\x01');
-  if (narrow == text_) return;
-  text_ = std::move(narrow);
+  // Called every frame by the lists: compare before building anything.
+  auto narrow = [](char c) { return c == ' ' ? '\x01' : c; };
+  if (std::equal(text.begin(), text.end(), text_.begin(), text_.end(),
+                 [&narrow](char a, char b) { return narrow(a) == b; }))
+    return;
+  text_.assign(text);
+  std::transform(text_.begin(), text_.end(), text_.begin(), narrow);
   Refresh();
 }
 
