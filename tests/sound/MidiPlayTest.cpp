@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "MidiTestSupport.h"
+#include "SoundTestSupport.h"
 #include "platform/AudioDevice.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,6 @@
-// Helpers of the sound tests: standard MIDI files built in memory, and a MIDI
-// output that records every message with the time it was sent.
+// Helpers of the sound tests: a clock moved by hand, standard MIDI and wave
+// files built in memory, and a MIDI output that records every message with the
+// time it was sent.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,58 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/MidiOut.h"
 
 namespace veldra::test {
+
+class ManualClock : public platform::Clock {
+ public:
+  uint32_t ElapsedMs() override { return Now; }
+  void SleepMs(uint32_t ms) override { Now += ms; }
+  uint32_t Now = 0;
+};
+
+inline void putLe(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A RIFF chunk; an odd-sized body gets its pad byte.
+inline std::vector<uint8_t> RiffChunk(const char* id, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> out(id, id + 4);
+  putLe(out, static_cast<uint32_t>(body.size()), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  if (body.size() % 2) out.push_back(0);
+  return out;
+}
+
+inline std::vector<uint8_t> WaveFile(const std::vector<std::vector<uint8_t>>& chunks) {
+  std::vector<uint8_t> body = {'W', 'A', 'V', 'E'};
+  for (const auto& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
+  putLe(out, static_cast<uint32_t>(body.size()), 4);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+inline std::vector<uint8_t> PcmFormatChunk(int channels, int rate, int bits, int tag = 1) {
+  std::vector<uint8_t> body;
+  int blockAlign = channels * bits / 8;
+  putLe(body, tag, 2);
+  putLe(body, channels, 2);
+  putLe(body, rate, 4);
+  putLe(body, rate * blockAlign, 4);
+  putLe(body, blockAlign, 2);
+  putLe(body, bits, 2);
+  return RiffChunk("fmt ", body);
+}
+
+// A PCM wave of 16-bit samples of one value.
+inline std::vector<uint8_t> ConstantWave(int channels, int rate, size_t frames, int16_t value) {
+  std::vector<uint8_t> data;
+  for (size_t i = 0; i < frames * channels; ++i) putLe(data, static_cast<uint16_t>(value), 2);
+  return WaveFile({PcmFormatChunk(channels, rate, 16), RiffChunk("data", data)});
+}
 
 // Track bodies are written as events with delta times.
 class SmfTrack {
