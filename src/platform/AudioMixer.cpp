@@ -69,31 +69,53 @@ struct AudioMixer::Voice {
   void mix(float* out, int frames) {
     const float* s = Data->Samples.data();
     const size_t n = Data->Frames;
-    const bool stereo = Data->Channels == 2;
-    for (int i = 0; i < frames; ++i) {
-      size_t i0 = static_cast<size_t>(Position);
+    const double last = static_cast<double>(n - 1);
+    int i = 0;
+    while (i < frames) {
+      // A run in which both neighbours of every position lie inside the data.
+      int run = Position < last ? static_cast<int>(std::min<double>((last - Position) / Step, frames - i)) : 0;
+      if (Data->Channels == 2)
+        mixRun<2>(s, out + 2 * i, run);
+      else
+        mixRun<1>(s, out + 2 * i, run);
+      i += run;
+      if (i == frames) return;
+      // The frame between the last sample and the end (or the start, when looping).
+      size_t i0 = std::min(static_cast<size_t>(Position), n - 1);
+      size_t i1 = Loop ? (i0 + 1) % n : i0;
       float frac = static_cast<float>(Position - static_cast<double>(i0));
-      size_t i1 = i0 + 1 < n ? i0 + 1 : (Loop ? 0 : i0);
-      float left, right;
-      if (stereo) {
-        left = s[2 * i0] + (s[2 * i1] - s[2 * i0]) * frac;
-        right = s[2 * i0 + 1] + (s[2 * i1 + 1] - s[2 * i0 + 1]) * frac;
-      } else {
-        left = right = s[i0] + (s[i1] - s[i0]) * frac;
+      for (int c = 0; c < 2; ++c) {
+        int ch = Data->Channels == 2 ? c : 0;
+        float a = s[i0 * Data->Channels + ch], b = s[i1 * Data->Channels + ch];
+        out[2 * i + c] += (a + (b - a) * frac) * (c == 0 ? GainLeft : GainRight);
       }
-      out[2 * i] += left * GainLeft;
-      out[2 * i + 1] += right * GainRight;
+      ++i;
       Position += Step;
       if (Position >= static_cast<double>(n)) {
-        if (Loop) {
-          Position = std::fmod(Position, static_cast<double>(n));
-        } else {
+        if (!Loop) {
           Playing = false;
           Position = 0.0;
           return;
         }
+        Position = std::fmod(Position, static_cast<double>(n));
       }
     }
+  }
+
+  template <int Channels>
+  void mixRun(const float* s, float* out, int run) {
+    double position = Position;
+    for (int k = 0; k < run; ++k) {
+      auto i0 = static_cast<size_t>(position);
+      float frac = static_cast<float>(position - static_cast<double>(i0));
+      const float* a = s + i0 * Channels;
+      float left = a[0] + (a[Channels] - a[0]) * frac;
+      float right = Channels == 2 ? a[1] + (a[3] - a[1]) * frac : left;
+      out[2 * k] += left * GainLeft;
+      out[2 * k + 1] += right * GainRight;
+      position += Step;
+    }
+    Position = position;
   }
 };
 

@@ -16,6 +16,10 @@ namespace veldra::platform {
 namespace {
 
 constexpr int kFramesPerMs = kMixRate / 1000;
+// The synthesizer runs at two thirds of the output rate, which halves its cost
+// for a bandwidth (16 kHz) above what General MIDI sound fonts record.
+constexpr int kSynthRate = 32000;
+constexpr int kSynthFramesPerMs = kSynthRate / 1000;
 
 bool isReadableFile(const std::string& path) {
   if (path.empty()) return false;
@@ -76,13 +80,15 @@ class FluidMidiOut : public MidiOut, public AudioSource {
     std::lock_guard lock(sequencerMutex_);
     while (frames > 0) {
       uint32_t now = nowMs_.load(std::memory_order_relaxed);
-      if (phase_ == 0 && sequencer_) sequencer_->Tick(now);
+      if (phase_ == 0) {
+        if (sequencer_) sequencer_->Tick(now);
+        if (synth_) synthesizeMs();
+      }
       int n = std::min(frames, kFramesPerMs - phase_);
       if (synth_) {
-        fluid_synth_write_float(synth_, n, left_, 0, 1, right_, 0, 1);
         for (int i = 0; i < n; ++i) {
-          out[2 * i] += left_[i];
-          out[2 * i + 1] += right_[i];
+          out[2 * i] += left_[phase_ + i];
+          out[2 * i + 1] += right_[phase_ + i];
         }
       }
       out += 2 * n;
@@ -101,13 +107,35 @@ class FluidMidiOut : public MidiOut, public AudioSource {
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     settings_ = new_fluid_settings();
     if (!settings_) return;
-    fluid_settings_setnum(settings_, "synth.sample-rate", kMixRate);
-    fluid_settings_setnum(settings_, "synth.gain", 0.4);
+    fluid_settings_setnum(settings_, "synth.sample-rate", kSynthRate);
+    fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    // Reverb, chorus and fourth-order interpolation would cost more than the
+    // voices themselves; 64 voices bound the cost of a crowded song.
+    fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fluid_settings_setint(settings_, "synth.polyphony", 64);
     synth_ = new_fluid_synth(settings_);
-    if (synth_ && fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+    if (!synth_) return;
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
       std::fprintf(stderr, "veldra: cannot load the sound font %s; MIDI music is silent\n", soundFont.c_str());
       delete_fluid_synth(synth_);
       synth_ = nullptr;
+    }
+  }
+
+  // One millisecond of synthesis, brought to the output rate by linear
+  // interpolation; the last frame of the previous millisecond leads, which
+  // delays the sound by one synthesizer frame and keeps it continuous.
+  void synthesizeMs() {
+    synthLeft_[0] = synthLeft_[kSynthFramesPerMs];
+    synthRight_[0] = synthRight_[kSynthFramesPerMs];
+    fluid_synth_write_float(synth_, kSynthFramesPerMs, synthLeft_ + 1, 0, 1, synthRight_ + 1, 0, 1);
+    for (int j = 0; j < kFramesPerMs; ++j) {
+      int at = j * kSynthFramesPerMs / kFramesPerMs;
+      float frac = static_cast<float>(j * kSynthFramesPerMs % kFramesPerMs) / kFramesPerMs;
+      left_[j] = synthLeft_[at] + (synthLeft_[at + 1] - synthLeft_[at]) * frac;
+      right_[j] = synthRight_[at] + (synthRight_[at + 1] - synthRight_[at]) * frac;
     }
   }
 
@@ -118,7 +146,8 @@ class FluidMidiOut : public MidiOut, public AudioSource {
   MidiSequencer* sequencer_ = nullptr;
   std::atomic<uint32_t> nowMs_{0};
   int phase_ = 0;  // frames of the current millisecond already rendered
-  float left_[kFramesPerMs], right_[kFramesPerMs];
+  float synthLeft_[kSynthFramesPerMs + 1] = {}, synthRight_[kSynthFramesPerMs + 1] = {};
+  float left_[kFramesPerMs] = {}, right_[kFramesPerMs] = {};
 };
 
 }  // namespace
