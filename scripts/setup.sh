@@ -12,6 +12,8 @@ packages=(
   timgm6mb-soundfont
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  # SHA-256 for veldra-tool
+  nettle-dev
   # running with a window without a desktop (screenshots, timed runs)
   xvfb
 )

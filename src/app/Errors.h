@@ -51,9 +51,25 @@ class EOutOfResources : public Exception {
   using Exception::Exception;
 };
 
+// A picture file that cannot be decoded (the text says which kind).
+class EInvalidGraphic : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace veldra
 
 #define VELDRA_ASSERT(cond) \
   do {                      \
     if (!(cond)) throw ::veldra::EAssertionFailure(__FILE__, __LINE__); \
   } while (0)
+
+namespace veldra {
+
+// Data nested deeper than the readers allow.
+class ENestingTooDeep : public Exception {
+ public:
+  ENestingTooDeep() : Exception("Data nested too deeply") {}
+};
+
+}  // namespace veldra

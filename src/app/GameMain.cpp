@@ -1,12 +1,313 @@
 #include "app/GameMain.h"
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/GameGlobals.h"
+#include "app/GameRandom.h"
+#include "app/ResourceLookup.h"
+#include "app/RunControl.h"
+#include "platform/IniFile.h"
+#include "platform/KeyCodes.h"
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
 
 namespace veldra {
 
-int RunVeldra(int, char**) {
-  std::fprintf(stderr, "veldra: not playable yet\n");
-  return 2;
+namespace {
+
+TFormLcfGameMain* gForm = nullptr;
+
+bool sameNameNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if ((x | 0x20) != (y | 0x20) || ((x | 0x20) < 'a' || (x | 0x20) > 'z') != ((y | 0x20) < 'a' || (y | 0x20) > 'z')) {
+      if (x != y) return false;
+    }
+  }
+  return true;
+}
+
+// The file `name` in `folder` as the disk spells it (letter case aside); empty when absent.
+std::string findFileNoCase(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  if (fs::is_regular_file(folder + name, ec)) return folder + name;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (sameNameNoCase(it->path().filename().string(), name) && it->is_regular_file(ec)) return it->path().string();
+  return {};
+}
+
+// The editor's integer conversion: optional sign and decimal digits, nothing else.
+bool parseInteger(const std::string& text, int32_t& value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  int64_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  v = negative ? -v : v;
+  if (v > INT32_MAX) return false;
+  value = static_cast<int32_t>(v);
+  return true;
+}
+
+std::string withSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+}  // namespace
+
+// Feeds the display's device samples, key presses and activation to the input object.
+class TFormLcfGameMain::InputSink : public TInputSink {
+ public:
+  explicit InputSink(TMultiInput& input) : input_(input) {}
+  void Sample() override { input_.Sample(); }
+  void KeyPressed(int32_t vk, bool altHeld) override { input_.KeyPressed(vk, altHeld); }
+  void SetActive(bool active) override { input_.SetActive(active); }
+
+ private:
+  TMultiInput& input_;
+};
+
+TFormLcfGameMain& GameForm() {
+  VELDRA_ASSERT(gForm != nullptr);
+  return *gForm;
+}
+
+TLcfgSystem& GameSystem() { return GameForm().SaveData->System; }
+
+TFormLcfGameMain::TFormLcfGameMain(platform::Platform& os, platform::InputDevices& input, const TRunOptions& options)
+    : os_(os), inputDevices_(input), options_(options) {
+  gForm = this;
+}
+
+TFormLcfGameMain::~TFormLcfGameMain() {
+  if (NimbusDraw) NimbusDraw->SetInputSink(nullptr);
+  inputSink_.reset();
+  Input.reset();
+  SaveData.reset();
+  for (auto& scene : Scenes) scene.reset();
+  NimbusDraw.reset();
+  gForm = nullptr;
+}
+
+void TFormLcfGameMain::FormCreate() {
+  NimbusDraw = std::make_unique<TNimbusDraw>(*os_.Clock, *os_.Display, *os_.Messages);
+  NimbusDraw->SetTitle("veldra");
+  NimbusDraw->OnMain = [this] { NimbusDrawMain(); };
+  NimbusDraw->SetFrameRate(60);
+  NimbusDraw->SetMaxLag(20);
+  NimbusDraw->SetScreenZoom(true);
+  NimbusDraw->UseMovie = true;
+
+  TStartupState& start = Startup();
+  bool windowed = ApplyPositionalArguments(start) || options_.Window;
+  NimbusDraw->SetScreenMode(windowed ? TScreenMode::smWindow : TScreenMode::smFullScreen);
+
+  start.ExeReadOnly = !platform::IsFolderWritable(start.GameDir);
+  NimbusDraw->Initialize();
+
+  std::string gameDir = start.GameDir;
+  if (gameDir.size() > 1 && gameDir.back() == '/') gameDir.pop_back();
+  start.GameFolderName = fs::path(gameDir).filename().string();
+
+  std::string ini = findFileNoCase(start.GameDir, start.ExeName + ".ini");
+  std::string title = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
+  NimbusDraw->SetTitle(GameTextToUtf8(title).value_or(title));
+}
+
+void TFormLcfGameMain::FormShow() {
+  NimbusDraw->ScreenBoard.Clear();
+  NimbusDraw->Present();
+
+  if (options_.Seed)
+    SeedRandom(*options_.Seed);
+  else
+    SeedRandom(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+  Input = std::make_unique<TMultiInput>(inputDevices_);
+  inputSink_ = std::make_unique<InputSink>(*Input);
+  NimbusDraw->SetInputSink(inputSink_.get());
+
+  // The map tree and the database must be there; reading them comes with their own units.
+  for (const char* file : {"VELDRA.lmt", "VELDRA.ldb"}) {
+    std::string path = findFileNoCase(Startup().GameDir, file);
+    if (path.empty() || !std::ifstream(path, std::ios::binary)) throw EFileOpenError(Startup().GameDir + file);
+  }
+
+  SaveData = std::make_unique<TLcfgSaveData>();
+  SaveData->ResetAll();
+}
+
+void TFormLcfGameMain::FormCloseQuery() {
+  if (!NimbusDraw) return;
+  NimbusDraw->ScreenBoard.Clear();
+  NimbusDraw->Present();
+  NimbusDraw->Present();
+}
+
+void TFormLcfGameMain::ResetGame() {
+  TNimbusBoard& screen = NimbusDraw->ScreenBoard;
+  screen.Clear();
+  screen.Brightness = 0;
+  NimbusDraw->Present();
+
+  SaveData->ResetAll();
+  for (int32_t id = kSceneField; id <= kSceneGameOver; ++id)
+    if (Scenes[id]) Scenes[id]->Reset();
+
+  while (Input->IsKeyDown(platform::vk::kF12)) NimbusDraw->WaitFrame();
+  for (int i = 0; i < 20; ++i) NimbusDraw->WaitFrame();
+
+  if (Startup().IsBattleTest)
+    SetUpBattleTest();
+  else
+    GameSystem().Scene = kSceneTitle;
+}
+
+void TFormLcfGameMain::SetUpBattleTest() {
+  GameSystem().Scene = kSceneBattle;
+  BattleStartRequested = true;
+  BattleRequest = TBattleRequest{};
+  int32_t* fields[] = {&BattleRequest.TroopId, &BattleRequest.LayoutVariant, &BattleRequest.Condition,
+                       &BattleRequest.TerrainId};
+  for (size_t i = 0; i < 4; ++i)
+    if (!parseInteger(Startup().Arg(4 + i), *fields[i]))
+      throw Exception("Event script referenced a monster group that does not exist.");
+  // The backdrop, the test party, its items and the battle music need the
+  // database, the party and the battle scene.
+}
+
+void TFormLcfGameMain::NimbusDrawMain() {
+  ResetGame();
+  TLcfgSystem& system = GameSystem();
+  for (;;) {
+    if (Startup().IsBattleTest && system.Scene != kSceneBattle) {
+      NimbusDraw->Terminate();
+      return;
+    }
+    uint8_t id = system.Scene;
+    ++system.FrameCount;
+    Input->Update();
+    TLcfScene* scene = id < kSceneCount ? Scenes[id].get() : nullptr;
+    if (scene) scene->Update();
+    if (system.Scene != id) continue;  // the new scene starts in this same frame slot
+    if (scene && NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2) {
+      scene->Draw();
+      NimbusDraw->Present();
+    }
+    NimbusDraw->WaitFrame();
+  }
+}
+
+namespace {
+
+// A folder holds a game when its database is there.
+bool holdsGame(const std::string& folder) { return !findFileNoCase(folder, "VELDRA.ldb").empty(); }
+
+// "FullPackageFlag" of the game's VELDRA.ini: the game needs no runtime package.
+bool IsFullPackage() {
+  return platform::IniFile::Load(findFileNoCase(Startup().GameDir, "VELDRA.ini")).ReadBool("VELDRA", "FullPackageFlag", false);
+}
+
+}  // namespace
+
+int RunVeldra(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  TRunOptions options;
+  try {
+    options = ParseCommandLine(args);
+  } catch (const EUsageError& e) {
+    std::fprintf(stderr, "veldra: %s\n", e.what());
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::printf("veldra %s\n", VELDRA_VERSION);
+    return 0;
+  }
+
+  TStartupState& start = Startup();
+  start.ExeDir = platform::ExecutableFolder();
+  start.ExeName = fs::path(platform::ExecutablePath()).stem().string();
+  start.Args = options.Positional;
+  if (!options.GameFolder.empty()) {
+    std::error_code ec;
+    fs::path dir = fs::absolute(options.GameFolder, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+      std::fprintf(stderr, "veldra: the game folder %s does not exist\n", options.GameFolder.c_str());
+      return 2;
+    }
+    start.GameDir = withSlash(dir.lexically_normal().string());
+  } else if (holdsGame(start.ExeDir)) {
+    start.GameDir = start.ExeDir;
+  } else {
+    std::fprintf(stderr, "veldra: no game to play: name a game folder (./run.sh GAME_FOLDER or --game DIR)\n");
+    return 2;
+  }
+
+  std::unique_ptr<platform::Platform> os;
+  try {
+    os = options.Headless ? platform::CreateHeadlessPlatform() : platform::CreateSdlPlatform();
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "veldra: %s (use --headless to play without a display)\n", e.what());
+    return 1;
+  }
+  SetOs(os.get());
+
+  if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
+    // Without the package the game cannot find its pictures and sounds: stop before any window opens.
+    os->Messages->Show("Lanthor Kit", "The Lanthor Kit Runtime Package is not present or not registered.", true);
+    SetOs(nullptr);
+    return 1;
+  }
+
+  int status = 0;
+  {
+    std::unique_ptr<TRunControl> control;
+    try {
+      control = std::make_unique<TRunControl>(options, *os->Input);
+    } catch (const Exception& e) {
+      std::fprintf(stderr, "veldra: %s\n", e.what());
+      SetOs(nullptr);
+      return 2;
+    }
+    TFormLcfGameMain form(*os, control->Input(), options);
+    try {
+      form.FormCreate();
+      control->TraceFields = [] {
+        const TLcfgSystem* system = gForm && gForm->SaveData ? &gForm->SaveData->System : nullptr;
+        return "frame=" + std::to_string(system ? system->FrameCount : 0) +
+               " scene=" + std::to_string(system ? system->Scene : 0);
+      };
+      control->Attach(*form.NimbusDraw);
+      form.FormShow();
+      status = form.NimbusDraw->Run();
+    } catch (const std::exception& e) {
+      if (form.NimbusDraw) {
+        form.NimbusDraw->HandleException(e);
+        status = form.NimbusDraw->ExitStatus();
+      } else {
+        std::fprintf(stderr, "veldra: %s\n", e.what());
+        status = 1;
+      }
+    }
+    form.FormCloseQuery();
+  }
+  SetOs(nullptr);
+  return status;
 }
 
 }  // namespace veldra

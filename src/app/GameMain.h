@@ -1,6 +1,63 @@
+// The main form: start-up, the singletons it owns, the main loop, the power-on
+// reset and the end of the program.
 #pragma once
 
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/LS_Base.h"
+#include "app/LGD_System.h"
+#include "battle/BattleRequest.h"
+#include "data/SaveData.h"
+#include "engine/NimbusDraw.h"
+#include "input/MultiInput.h"
+#include "platform/Platform.h"
+
 namespace veldra {
+
+class TRunControl;
+
+class TFormLcfGameMain {
+ public:
+  TFormLcfGameMain(platform::Platform& os, platform::InputDevices& input, const TRunOptions& options);
+  ~TFormLcfGameMain();  // FormDestroy
+
+  // The four form events, in the order the program runs them.
+  void FormCreate();
+  void FormShow();
+  void FormCloseQuery();
+
+  // The main loop, started by the display; returns only when the program ends.
+  void NimbusDrawMain();
+  // Power-on state, at the start of every main loop (also after F12).
+  void ResetGame();
+  void SetUpBattleTest();
+
+  std::unique_ptr<TNimbusDraw> NimbusDraw;
+  std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TLcfgSaveData> SaveData;
+  // Scene objects by id; a slot stays empty until its scene exists, and the
+  // loop then only counts and waits frames while that id is current.
+  std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
+  TBattleRequest BattleRequest;
+  bool BattleStartRequested = false;
+
+ private:
+  class InputSink;
+
+  platform::Platform& os_;
+  platform::InputDevices& inputDevices_;
+  const TRunOptions& options_;
+  std::unique_ptr<InputSink> inputSink_;
+};
+
+// The running form; valid from its construction to its destruction.
+TFormLcfGameMain& GameForm();
+// The global state of the running game.
+TLcfgSystem& GameSystem();
 
 // The whole program: options, start-up checks, the game and its exit status.
 int RunVeldra(int argc, char** argv);

@@ -1,5 +1,6 @@
 // The window (or full screen) that shows the 320x240 logical screen, and the
-// window events that reach the program.
+// window events that reach the program. The window counts as active until a
+// Deactivated event says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,6 @@ class Display {
   virtual void PollEvents(std::vector<WindowEvent>& out) = 0;
   // Blocks until an event arrives (or `timeoutMs` passes).
   virtual void WaitEvent(int timeoutMs) = 0;
-  // Whether the window has the input focus.
-  virtual bool IsActive() = 0;
   // Colour depth of the desktop the window is shown on.
   virtual int BitsPerPixel() = 0;
 };

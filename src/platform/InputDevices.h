@@ -17,6 +17,8 @@ struct JoystickCaps {
 class InputDevices {
  public:
   virtual ~InputDevices() = default;
+  // Takes a new reading of the keyboard; IsKeyDown answers from the last reading.
+  virtual void Refresh() = 0;
   // True while the key with this virtual-key code (KeyCodes.h) is held.
   virtual bool IsKeyDown(int vk) = 0;
   // Ranges of the first joystick; false when there is none.

@@ -13,6 +13,7 @@
 namespace veldra::platform {
 
 struct Platform {
+  virtual ~Platform() = default;
   std::unique_ptr<platform::Clock> Clock;
   std::unique_ptr<platform::Display> Display;
   std::unique_ptr<platform::InputDevices> Input;
@@ -27,6 +28,8 @@ std::unique_ptr<Platform> CreateSdlPlatform();
 std::unique_ptr<Platform> CreateHeadlessPlatform();
 // Settings kept in the per-user file ConfigFolder() + "settings.ini".
 std::unique_ptr<SettingsStore> CreateUserSettingsStore();
+// Messages written as one line on stderr only.
+std::unique_ptr<MessageBox> CreateStderrMessageBox();
 // Settings kept in memory only (tests).
 std::unique_ptr<SettingsStore> CreateMemorySettingsStore();
 

@@ -1,0 +1,197 @@
+#include "data/Catalog.h"
+
+#include <algorithm>
+
+namespace veldra {
+
+namespace {
+
+// Reads the payload of `length` bytes at the stream's position into the bound
+// field; the caller moves past the payload afterwards, whatever was read.
+void readField(TCatalogVarData& var, ReadStream& s, size_t length) {
+  switch (var.Kind) {
+    case ckInteger: {
+      // Decoded even when the chunk claims more bytes; one that ends beyond
+      // the chunk leaves the field as it was.
+      int32_t value;
+      if (TryReadPackedInt(s, length, value)) var.Int() = value;
+      break;
+    }
+    case ckFixedBlock:
+    case ckByte:
+    case ckDouble:
+      if (length == static_cast<size_t>(var.Size)) s.Read(var.Data, length);
+      break;
+    case ckBlock: {
+      uint8_t* bytes = var.ResizeBlock(var.Data, length);
+      s.Read(bytes, length / var.Layout.ElementSize * var.Layout.ElementSize);
+      break;
+    }
+    case ckString:
+      var.String().assign(s.ReadView(length));
+      break;
+    case ckList:
+    case ckRecord: {
+      // Within its own window, so that it never reads into the chunks after it.
+      ReadStream payload = s.Chunk(length);
+      var.Object().LoadFromStream(payload);
+      break;
+    }
+    case ckNone:
+      break;
+  }
+}
+
+void writeField(const TCatalogVarData& var, WriteStream& s) {
+  switch (var.Kind) {
+    case ckInteger:
+      WritePackedInt(s, var.Int(), true);
+      break;
+    case ckFixedBlock:
+    case ckByte:
+    case ckDouble:
+    case ckBlock:
+      WritePackedInt(s, var.Size);
+      s.Write(var.Bytes(), static_cast<size_t>(var.Size));
+      break;
+    case ckString:
+      WritePackedString(s, var.String());
+      break;
+    case ckList:
+    case ckRecord: {
+      WriteStream nested;
+      var.Object().SaveToStream(nested);
+      WritePackedInt(s, static_cast<int32_t>(nested.Size()));
+      s.Write(nested.Bytes().data(), nested.Size());
+      break;
+    }
+    case ckNone:
+      break;
+  }
+}
+
+}  // namespace
+
+void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
+  WriteStream copy;
+  source.SaveToStream(copy);
+  ReadStream in(copy.Bytes());
+  LoadFromStream(in);
+}
+
+void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
+  Clear();
+  TCatalogVarData var;
+  for (;;) {
+    // A nested record ends with its chunk even when its terminator is missing.
+    if (s.IsChunkWindow() && s.AtEnd()) return;
+    int32_t id = ReadPackedInt(s);
+    if (id == 0) return;
+    size_t length = ReadPackedLength(s);
+    size_t end = s.Position() + length;
+    var.Kind = ckNone;
+    BindChunk(id, var, true);
+    readField(var, s, length);
+    s.Seek(end);
+  }
+}
+
+void TCatalogBaseItem::SaveToStream(WriteStream& s) {
+  TCatalogVarData var;
+  for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
+    var.Kind = ckNone;
+    BindChunk(id, var, false);
+    if (var.IsOmitted()) continue;
+    WritePackedInt(s, id);
+    writeField(var, s);
+  }
+  s.WriteByte(0);
+}
+
+void VisitFields(TCatalogBaseItem& record, bool reading,
+                 const std::function<void(int32_t id, TCatalogVarData& var)>& visit) {
+  TCatalogVarData var;
+  for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
+    var.Kind = ckNone;
+    record.BindChunk(id, var, reading);
+    if (var.Kind != ckNone) visit(id, var);
+  }
+}
+
+std::vector<std::unique_ptr<TCatalogItem>>::const_iterator TCatalog::lowerBound(int32_t id) const {
+  return std::lower_bound(items_.begin(), items_.end(), id,
+                          [](const std::unique_ptr<TCatalogItem>& item, int32_t key) { return item->Id < key; });
+}
+
+TCatalogItem* TCatalog::Find(int32_t id) const {
+  if (items_.empty() || id > items_.back()->Id) return nullptr;
+  if (id >= 1 && id <= Count() && items_[static_cast<size_t>(id - 1)]->Id == id)
+    return items_[static_cast<size_t>(id - 1)].get();
+  auto it = lowerBound(id);
+  return it != items_.end() && (*it)->Id == id ? it->get() : nullptr;
+}
+
+TCatalogItem& TCatalog::Obtain(int32_t id) {
+  if (items_.empty() || id > items_.back()->Id) {
+    items_.push_back(itemFactory_(id));
+    return *items_.back();
+  }
+  auto it = lowerBound(id);
+  if ((*it)->Id == id) return **it;
+  return **items_.insert(it, itemFactory_(id));
+}
+
+TCatalogItem& TCatalog::Add() { return Obtain(items_.empty() ? 1 : items_.back()->Id + 1); }
+
+void TCatalog::Delete(int32_t id) {
+  auto it = lowerBound(id);
+  if (it == items_.end() || (*it)->Id != id) return;
+  it = items_.erase(it);
+  for (; it != items_.end(); ++it) (*it)->SetId((*it)->Id - 1);
+}
+
+void TCatalog::Resize(int32_t n) {
+  Clear();
+  items_.reserve(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t id = 1; id <= n; ++id) items_.push_back(itemFactory_(id));
+}
+
+void TCatalog::Assign(TCatalog& source) {
+  Clear();
+  for (auto& item : source.items_) Obtain(item->Id).Assign(*item);
+}
+
+void TCatalog::LoadFromStream(ReadStream& s) {
+  Clear();
+  try {
+    size_t count = ReadPackedLength(s);  // every item takes at least its id's byte
+    items_.reserve(count);
+    bool sorted = true;
+    for (size_t i = 0; i < count; ++i) {
+      int32_t id = ReadPackedInt(s);
+      if (!items_.empty() && id <= items_.back()->Id) sorted = false;
+      items_.push_back(itemFactory_(id));
+      LoadItem(Count() - 1, s);
+    }
+    if (!sorted) {
+      // Sorting once keeps any stored order linear-logarithmic; of equal ids
+      // the later record wins, as if it had been read into the same item.
+      std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+      auto last = std::unique(items_.rbegin(), items_.rend(), [](const auto& a, const auto& b) { return a->Id == b->Id; });
+      items_.erase(items_.begin(), last.base());
+    }
+  } catch (...) {
+    Clear();
+    throw;
+  }
+}
+
+void TCatalog::SaveToStream(WriteStream& s) {
+  WritePackedInt(s, Count());
+  for (int32_t i = 0; i < Count(); ++i) {
+    WritePackedInt(s, items_[static_cast<size_t>(i)]->Id);
+    SaveItem(i, s);
+  }
+}
+
+}  // namespace veldra

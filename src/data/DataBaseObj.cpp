@@ -1,0 +1,128 @@
+#include "data/DataBaseObj.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/ResourceLookup.h"
+#include "platform/TextEncoding.h"
+
+namespace veldra {
+
+void TLcfRawChunk::LoadFromStream(ReadStream& s) {
+  std::string_view bytes = s.ReadView(s.Remaining());
+  Bytes.assign(bytes.begin(), bytes.end());
+  Present = true;
+}
+
+std::array<TDataBaseTable, 18> TLcfDataBase::Tables() {
+  return {{
+      {11, "Actors", &Actors},
+      {12, "Skills", &Skills},
+      {13, "Items", &Items},
+      {14, "Monsters", &Monsters},
+      {15, "Troops", &Troops},
+      {16, "Terrain", &Terrain},
+      {17, "Attributes", &Attributes},
+      {18, "Conditions", &Conditions},
+      {19, "Animations", &Animations},
+      {20, "ChipSets", &ChipSets},
+      {21, "Vocabulary", &Vocabulary},
+      {22, "System", &System},
+      {23, "Switches", &Switches},
+      {24, "Variables", &Variables},
+      {25, "CommonEvents", &CommonEvents},
+      {29, "BattleSettings", &BattleSettings},
+      {30, "Classes", &Classes},
+      {32, "BattlerAnimations", &BattlerAnimations},
+  }};
+}
+
+void TLcfDataBase::Reset() {
+  for (const TDataBaseTable& t : Tables()) {
+    if (auto* list = dynamic_cast<TCatalog*>(t.Table))
+      list->Resize(1);
+    else if (auto* record = dynamic_cast<TCatalogBaseItem*>(t.Table))
+      record->Clear();
+    else if (auto* raw = dynamic_cast<TLcfRawChunk*>(t.Table))
+      raw->Clear();
+  }
+  Unowned.clear();
+  fileSize_ = 0;
+  fileTime_ = 0;
+}
+
+void TLcfDataBase::LoadDataBase(const std::string& folder) { LoadFromFile(folder + kDataBaseFileName); }
+
+void TLcfDataBase::LoadFromFile(const std::string& path) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::error_code ec;
+  int64_t time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
+  if (bytes.size() != fileSize_ || time != fileTime_) {
+    Reset();
+    fileSize_ = bytes.size();
+    fileTime_ = time;
+  }
+  ReadStream in(bytes);
+  LoadFromStream(in);
+}
+
+void TLcfDataBase::LoadFromStream(ReadStream& s) {
+  ReadSignature(s, kDataBaseSignature);
+  Unowned.clear();
+  auto tables = Tables();
+  ReadTopLevelChunks(s, [&](int32_t id) -> TStoredObject* {
+    for (const TDataBaseTable& t : tables)
+      if (t.Id == id) return t.Table;
+    return &Unowned[id];
+  });
+}
+
+void TLcfDataBase::SaveToStream(WriteStream& s) {
+  WritePackedString(s, kDataBaseSignature);
+  std::vector<std::pair<int32_t, TStoredObject*>> chunks;
+  for (const TDataBaseTable& t : Tables()) chunks.emplace_back(t.Id, t.Table);
+  for (auto& [id, raw] : Unowned) chunks.emplace_back(id, &raw);
+  std::sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [id, object] : chunks) {
+    if (auto* raw = dynamic_cast<TLcfRawChunk*>(object); raw && !raw->Present) continue;
+    WriteTopLevelChunk(s, id, *object);
+  }
+}
+
+void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit) {
+  if (auto* list = dynamic_cast<TCatalog*>(&object)) {
+    for (auto& item : list->Items()) ForEachString(*item, visit);
+  } else if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) {
+    VisitFields(*record, false, [&](int32_t, TCatalogVarData& var) {
+      if (var.Kind == ckString) visit(var.String());
+      else if (var.Kind == ckList || var.Kind == ckRecord) ForEachString(var.Object(), visit);
+    });
+  }
+}
+
+std::string GuessGameEncoding(TLcfDataBase& dataBase) {
+  bool valid = true;
+  auto check = [&](const std::string& text) {
+    if (!valid || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) return;
+    valid = platform::DecodeToUtf8(text, "CP932").has_value();
+  };
+  for (const TDataBaseTable& t : dataBase.Tables()) ForEachString(*t.Table, check);
+  return valid ? "CP932" : "CP1252";
+}
+
+namespace {
+bool gEncodingChosen = false;
+}  // namespace
+
+bool ChooseGameEncoding(const std::string& encoding) {
+  if (!SetGameEncoding(encoding)) return false;
+  gEncodingChosen = true;
+  return true;
+}
+
+const std::string& DetectGameEncoding(TLcfDataBase& dataBase) {
+  if (!gEncodingChosen) SetGameEncoding(GuessGameEncoding(dataBase));
+  return GameEncoding();
+}
+
+}  // namespace veldra

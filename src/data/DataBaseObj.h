@@ -1,0 +1,111 @@
+// The game's database (VELDRA.ldb): every table of static definitions in one
+// container, read once at start-up and never changed at run time.
+//
+// Tables this program does not read yet are kept as their raw top-level
+// chunks (TLcfRawChunk): they load and write back unchanged, and nothing reads
+// them. Giving one its class: change the member's type below (and include its
+// header); Tables(), Reset, loading, writing and dumps follow by themselves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_Event.h"
+#include "data/LD_System.h"
+#include "data/LD_Vocabulary.h"
+
+namespace veldra {
+
+// A top-level chunk kept as its bytes.
+class TLcfRawChunk : public TStoredObject {
+ public:
+  void Clear() {
+    Bytes.clear();
+    Present = false;
+  }
+  void LoadFromStream(ReadStream& s) override;
+  void SaveToStream(WriteStream& s) override { s.Write(Bytes.data(), Bytes.size()); }
+
+  std::vector<uint8_t> Bytes;
+  bool Present = false;  // read from the file (only present chunks are written)
+};
+
+// A table with its top-level chunk id and its name in dumps.
+struct TDataBaseTable {
+  int32_t Id;
+  const char* Name;
+  TStoredObject* Table;
+};
+
+inline constexpr const char* kDataBaseSignature = "LcfDataBase";
+inline constexpr const char* kDataBaseFileName = "VELDRA.ldb";
+
+class TLcfDataBase {
+ public:
+  TLcfDataBase() { Reset(); }
+  TLcfDataBase(const TLcfDataBase&) = delete;
+  TLcfDataBase& operator=(const TLcfDataBase&) = delete;
+
+  // Loads `folder`/VELDRA.ldb (folder with a trailing '/'). EFileOpenError
+  // when it cannot be read, EStreamReadError on a wrong signature or a
+  // truncated file (tables read before the fault keep their new content).
+  void LoadDataBase(const std::string& folder);
+  void LoadFromFile(const std::string& path);
+  // Signature, then top-level chunks to the end of the stream.
+  void LoadFromStream(ReadStream& s);
+  // Signature and every table present, in ascending id order.
+  void SaveToStream(WriteStream& s);
+  // Every keyed table holds one default item (id 1), every record its
+  // defaults, raw chunks nothing; the remembered file size and time are forgotten.
+  void Reset();
+
+  // The 18 tables in ascending top-level id.
+  std::array<TDataBaseTable, 18> Tables();
+  // Top-level chunks with ids no table owns, kept so that writing keeps them.
+  std::map<int32_t, TLcfRawChunk> Unowned;
+
+  // The tables, in the order they are created (destroyed in reverse).
+  TLcfRawChunk Actors;             // 11 TLcfPlayer
+  TLcfRawChunk Classes;            // 30 TLcfJob
+  TLcfRawChunk Skills;             // 12 TLcfSkill
+  TLcfRawChunk Items;              // 13 TLcfItem
+  TLcfRawChunk Monsters;           // 14 TLcfMonster
+  TLcfRawChunk Troops;             // 15 TLcfMonGroup
+  TLcfRawChunk Terrain;            // 16 TLcfGround
+  TLcfRawChunk Attributes;         // 17 TLcfAttrib
+  TLcfRawChunk Conditions;         // 18 TLcfStatus
+  TLcfRawChunk Animations;         // 19 TLcfAnimation
+  TLcfChipSet ChipSets;            // 20
+  TLcfVocabulary Vocabulary;       // 21
+  TLcfSystem System;               // 22
+  TLcfSwitch Switches;             // 23
+  TLcfVariable Variables;          // 24
+  TLcfCommonEvent CommonEvents;    // 25
+  TLcfRawChunk BattlerAnimations;  // 32 TLcfAnimation2
+  TLcfRawChunk BattleSettings;     // 29 TLcfBattle
+
+ private:
+  uintmax_t fileSize_ = 0;
+  int64_t fileTime_ = 0;
+};
+
+// Calls `visit` with every string the object holds, nested ones included.
+void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit);
+
+// The code page of the game's text judged from its database: "CP1252" when
+// some string is not valid Shift-JIS, otherwise "CP932" (also when all text is ASCII).
+std::string GuessGameEncoding(TLcfDataBase& dataBase);
+// An explicit choice of the code page (the --encoding option): set at once and
+// kept by DetectGameEncoding. False, and no change, for a code page the system
+// does not know.
+bool ChooseGameEncoding(const std::string& encoding);
+// Sets the game's code page (SetGameEncoding) from the database unless one was
+// chosen explicitly; answers the code page in use. Called after loading the database.
+const std::string& DetectGameEncoding(TLcfDataBase& dataBase);
+
+}  // namespace veldra

@@ -1,0 +1,7 @@
+#include "data/SaveData.h"
+
+namespace veldra {
+
+void TLcfgSaveData::ResetAll() { System.Clear(); }
+
+}  // namespace veldra

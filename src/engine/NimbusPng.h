@@ -1,0 +1,18 @@
+// The subset of PNG that game pictures use: 8-bit indexed and 8-bit
+// truecolour, not interlaced. CRCs are not checked.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/NimbusBitmap.h"
+
+namespace veldra {
+
+// Fills `bitmap` with an 8-bit paletted picture (indexed) or a 24-bit one
+// (truecolour, stored blue, green, red). Raises EInvalidGraphic "Invalid PNG
+// Image" or "Unsupported PNG Image", Exception "Zlib Error", and
+// EStreamReadError when the file ends before its IEND chunk.
+void DecodePng(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes);
+
+}  // namespace veldra

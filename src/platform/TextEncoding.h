@@ -1,0 +1,25 @@
+// Conversion between the game's code page and UTF-8, for everything that meets
+// the outside world: file names on disk, window titles, JSON.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veldra::platform {
+
+// The code page games are written in unless told otherwise: Windows code page
+// 932 (Microsoft's Shift-JIS table, where 0x5C after a lead byte belongs to the
+// character).
+inline constexpr const char* kDefaultGameEncoding = "CP932";
+
+// True when the system can convert from and to the named code page.
+bool IsKnownEncoding(const std::string& encoding);
+// The bytes as UTF-8; nullopt when they are not valid text in that code page
+// or the code page is unknown.
+std::optional<std::string> DecodeToUtf8(std::string_view bytes, const std::string& encoding);
+// The inverse; nullopt when the text is not valid UTF-8 or has characters the
+// code page lacks.
+std::optional<std::string> EncodeFromUtf8(std::string_view utf8, const std::string& encoding);
+
+}  // namespace veldra::platform

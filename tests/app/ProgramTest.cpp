@@ -1,0 +1,128 @@
+// The real program, run headless as a user or a script would run it.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/TestSupport.h"
+
+namespace veldra {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+class Program : public testing::Test {
+ protected:
+  // Runs veldra with `args` in an environment of its own (settings, runtime package).
+  Result run(const std::string& args, const std::string& env = "") {
+    std::string command = "env XDG_CONFIG_HOME=" + home_.Path() + "config XDG_DATA_HOME=" + home_.Path() + "data " +
+                          env + " " + VELDRA_BUILD_DIR "/src/veldra " + args + " 2>&1";
+    Result r;
+    FILE* p = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+  }
+  static std::vector<std::string> lines(const std::string& file) {
+    std::ifstream in(file);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  }
+  std::string emptyPackage() {
+    std::filesystem::create_directories(home_.Path() + "rtp");
+    return "VELDRA_RTP=" + home_.Path() + "rtp";
+  }
+  test::TempFolder home_;
+};
+
+TEST_F(Program, HelpAndVersion) {
+  Result help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.output.find("Usage: veldra"), std::string::npos);
+  Result version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output.rfind("veldra ", 0), 0u);
+}
+
+TEST_F(Program, BadCommandLinesFailWithOneClearLine) {
+  struct Case {
+    std::string args, message;
+  } cases[] = {{"--bogus", "unknown option --bogus"},
+               {"--headless --game /nonexistent/game", "the game folder /nonexistent/game does not exist"},
+               {"--headless --frames", "--frames needs a value"}};
+  for (const auto& c : cases) {
+    Result r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+  }
+}
+
+TEST_F(Program, FolderWithoutDatabaseFailsNamingTheFile) {
+  test::TempFolder game;
+  std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nFullPackageFlag=1\n";
+  std::ofstream(game.Path() + "VELDRA.lmt") << "x";
+  Result r = run("--headless --frames 10 --game " + game.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("VELDRA.ldb"), std::string::npos) << r.output;
+}
+
+TEST_F(Program, RuntimePackageIsRequiredUnlessTheGameIsComplete) {
+  test::TempFolder game;
+  std::ofstream(game.Path() + "VELDRA.ldb") << "x";
+  std::ofstream(game.Path() + "VELDRA.lmt") << "x";
+  std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nGameTitle=T\n";
+  Result missing = run("--headless --frames 5 --game " + game.Path(), "VELDRA_RTP=");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.output.find("The Lanthor Kit Runtime Package is not present or not registered."), std::string::npos)
+      << missing.output;
+  EXPECT_EQ(run("--headless --frames 5 --game " + game.Path(), emptyPackage()).status, 0);
+  std::ofstream(game.Path() + "veldra.ini") << "[VELDRA]\nFullPackageFlag=1\n";
+  std::filesystem::remove(game.Path() + "VELDRA.ini");
+  EXPECT_EQ(run("--headless --frames 5 --game " + game.Path(), "VELDRA_RTP=").status, 0);
+}
+
+TEST_F(Program, RealGamePlaysHeadlessForTheRequestedFrames) {
+  VELDRA_REQUIRE_FIXTURES();
+  for (const std::string& name : test::FixtureGames()) {
+    SCOPED_TRACE(name);
+    std::string shot = home_.Path() + name + ".png", trace = home_.Path() + name + ".txt";
+    Result r = run("--headless --game " + test::FixtureGamesFolder() + name +
+                       " --frames 600 --screenshot 599:" + shot + " --trace " + trace,
+                   emptyPackage());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    std::vector<std::string> t = lines(trace);
+    ASSERT_EQ(t.size(), 600u);
+    EXPECT_EQ(t[0].rfind("wait=1 frame=", 0), 0u) << t[0];
+    EXPECT_NE(t[599].find("scene=6"), std::string::npos) << t[599];
+  }
+}
+
+TEST_F(Program, ScriptedF12ResetsTheGame) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::TempFolder work;
+  std::ofstream(work.Path() + "input.txt") << "100 f12\n101 -\n";
+  Result r = run("--headless --game " + test::FixtureGamesFolder() + "three-daisies --frames 200 --input " +
+                     work.Path() + "input.txt --trace " + work.Path() + "t.txt",
+                 emptyPackage());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = lines(work.Path() + "t.txt");
+  ASSERT_EQ(t.size(), 200u);
+  // Before the reset the title had been counting frames; after it, the power-on wait starts over.
+  EXPECT_NE(t[99].find("scene=6"), std::string::npos) << t[99];
+  EXPECT_NE(t[110].find("frame=0 "), std::string::npos) << t[110];
+  EXPECT_NE(t[199].find("scene=6"), std::string::npos) << t[199];
+}
+
+}  // namespace
+}  // namespace veldra

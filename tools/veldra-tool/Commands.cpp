@@ -1,0 +1,54 @@
+#include <ostream>
+
+#include "veldra-tool/Command.h"
+
+namespace veldra::tool {
+
+namespace {
+
+const TCommand kCommands[] = {
+    {"image", "FILE [--png OUT.png]",
+     "load a picture as a game sheet; print WIDTH HEIGHT 8 SHA256(indices) SHA256(palette)", RunImageCommand},
+    {"dump", "FILE [--ids] [--encoding NAME]", "print a database, map tree or map unit as JSON", RunDumpCommand},
+    {"pack", "FILE.json OUT", "write a database, map tree or map unit back from its JSON", RunPackCommand},
+    {"check", "GAME_FOLDER", "load the database, the map tree and every map; report the files that fail",
+     RunCheckCommand},
+};
+
+void printHelp(std::ostream& out) {
+  out << "usage: veldra-tool COMMAND [ARGS...]\n\ncommands:\n";
+  for (const TCommand& c : kCommands) out << "  " << c.Name << ' ' << c.Synopsis << "\n      " << c.Summary << '\n';
+  out << "\n'veldra-tool COMMAND --help' tells more about a command.\n";
+}
+
+}  // namespace
+
+std::span<const TCommand> Commands() { return kCommands; }
+
+const TCommand* FindCommand(const std::string& name) {
+  for (const TCommand& c : kCommands)
+    if (name == c.Name) return &c;
+  return nullptr;
+}
+
+int UsageError(const TCommand& command, const std::string& message, std::ostream& err) {
+  err << "veldra-tool: " << message << "\nusage: veldra-tool " << command.Name << ' ' << command.Synopsis << '\n';
+  return kExitUsage;
+}
+
+int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    printHelp(err);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    printHelp(out);
+    return kExitOk;
+  }
+  for (const TCommand& c : kCommands)
+    if (args[0] == c.Name) return c.Run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+  err << "veldra-tool: unknown command \"" << args[0] << "\" (try veldra-tool --help)\n";
+  return kExitUsage;
+}
+
+}  // namespace veldra::tool

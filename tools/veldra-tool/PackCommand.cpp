@@ -1,0 +1,53 @@
+// veldra-tool pack FILE.json OUT: writes a game file back from its JSON dump.
+#include <fstream>
+#include <ostream>
+
+#include "app/Errors.h"
+#include "data/StreamUtils.h"
+#include "veldra-tool/Command.h"
+#include "veldra-tool/GameFileJson.h"
+
+namespace veldra::tool {
+
+namespace {
+
+const TCommand& command() { return *FindCommand("pack"); }
+
+void printHelp(std::ostream& out) {
+  out << "usage: veldra-tool pack FILE.json OUT\n\n"
+         "Writes the database, map tree or map unit that FILE.json describes (the form\n"
+         "'veldra-tool dump' prints, fields by name) to OUT. Fields left out take their\n"
+         "defaults; every value is written as it stands. JSON that does not describe\n"
+         "such a file prints what is wrong and exits with status 1.\n";
+}
+
+}  // namespace
+
+int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      printHelp(out);
+      return kExitOk;
+    }
+    if (a.starts_with("--")) return UsageError(command(), "unknown option " + a, err);
+    files.push_back(a);
+  }
+  if (files.size() != 2) return UsageError(command(), "give the JSON file and the file to write", err);
+
+  try {
+    std::vector<uint8_t> text = ReadFileBytes(files[0]);
+    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) throw Exception("\"" + files[0] + "\" is not JSON");
+    std::vector<uint8_t> bytes = GameFileFromJson(json);
+    std::ofstream file(files[1], std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) throw EFileOpenError(files[1]);
+  } catch (const Exception& e) {
+    out << e.what() << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace veldra::tool
