@@ -332,8 +332,19 @@ TEST(ChoraleMp3Test, FixtureMusicPlaysAudiblyLoopsAndFollowsTheTempo) {
   EXPECT_TRUE(facade.MusicEnded());
   EXPECT_TRUE(facade.MusicPlaying());
   EXPECT_NEAR(facade.Mp3Player()->Position(), 4.0, 0.5);
+  // A new piece starts afresh: the end of the old one is not reported.
+  ASSERT_TRUE(facade.PlayMusic(files.back()));
+  EXPECT_FALSE(facade.MusicEnded());
+  facade.FadeInMusic(1000);
+  clock.SleepMs(500);
+  facade.FadeInMusic(100);  // ignored while fading in
+  facade.Update();
+  EXPECT_EQ(facade.Mp3Player()->FadeLevel(), 50);
+  facade.FadeOutMusic(0);
+  EXPECT_EQ(facade.Mp3Player()->FadeLevel(), 0);
   facade.StopMusic();
   EXPECT_FALSE(facade.MusicEnded());
+  EXPECT_FALSE(facade.MusicPlaying());
 }
 
 // The facade over SDL's real audio thread (dummy driver: no sound card needed).
