@@ -94,6 +94,10 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   if (NimbusDraw) NimbusDraw->SetInputSink(nullptr);
   inputSink_.reset();
   Input.reset();
+  Map.reset();
+  MapTree.reset();
+  SetGameDataBase(nullptr);
+  DataBase.reset();
   SaveData.reset();
   for (auto& scene : Scenes) scene.reset();
   NimbusDraw.reset();
@@ -138,11 +142,18 @@ void TFormLcfGameMain::FormShow() {
   inputSink_ = std::make_unique<InputSink>(*Input);
   NimbusDraw->SetInputSink(inputSink_.get());
 
-  // The map tree and the database must be there; reading them comes with their own units.
-  for (const char* file : {"VELDRA.lmt", "VELDRA.ldb"}) {
-    std::string path = findFileNoCase(Startup().GameDir, file);
-    if (path.empty() || !std::ifstream(path, std::ios::binary)) throw EFileOpenError(Startup().GameDir + file);
-  }
+  MapTree = std::make_unique<TLcfMapTree>();
+  Map = std::make_unique<TLcfMap>();
+  // The files may have been copied with their names in another letter case.
+  auto gameFile = [](const char* name) {
+    std::string path = findFileNoCase(Startup().GameDir, name);
+    return path.empty() ? Startup().GameDir + name : path;
+  };
+  MapTree->LoadFromFile(gameFile(kMapTreeFileName));
+  DataBase = std::make_unique<TLcfDataBase>();
+  DataBase->LoadFromFile(gameFile(kDataBaseFileName));
+  SetGameDataBase(DataBase.get());
+  DetectGameEncoding(*DataBase);
 
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
@@ -253,8 +264,16 @@ int RunVeldra(int argc, char** argv) {
     start.GameDir = withSlash(dir.lexically_normal().string());
   } else if (holdsGame(start.ExeDir)) {
     start.GameDir = start.ExeDir;
+  } else if (std::string demo = withSlash(fs::path(start.ExeDir + "../demo").lexically_normal().string());
+             holdsGame(demo)) {
+    start.GameDir = demo;  // the bundled demo game, built beside the program
   } else {
     std::fprintf(stderr, "veldra: no game to play: name a game folder (./run.sh GAME_FOLDER or --game DIR)\n");
+    return 2;
+  }
+
+  if (!options.Encoding.empty() && !ChooseGameEncoding(options.Encoding)) {
+    std::fprintf(stderr, "veldra: unknown encoding %s (try CP932, CP1252, ...)\n", options.Encoding.c_str());
     return 2;
   }
 

@@ -11,6 +11,9 @@
 #include "app/LS_Base.h"
 #include "app/LGD_System.h"
 #include "battle/BattleRequest.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/SaveData.h"
 #include "engine/NimbusDraw.h"
 #include "input/MultiInput.h"
@@ -38,6 +41,9 @@ class TFormLcfGameMain {
 
   std::unique_ptr<TNimbusDraw> NimbusDraw;
   std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TLcfMapTree> MapTree;
+  std::unique_ptr<TLcfMap> Map;
+  std::unique_ptr<TLcfDataBase> DataBase;
   std::unique_ptr<TLcfgSaveData> SaveData;
   // Scene objects by id; a slot stays empty until its scene exists, and the
   // loop then only counts and waits frames while that id is current.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/GameGlobals.h"
+#include "data/DataBaseObj.h"
+
 namespace veldra {
 
 void TLcfgSystem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
@@ -114,6 +117,41 @@ void TLcfgSystem::LoadFromStream(ReadStream& s) {
                                       static_cast<size_t>(kMaxVariableId)}));
   switchCount_ = SwitchCount();
   variableCount_ = VariableCount();
+}
+
+const TLcfMusic& TLcfgSystem::GetMusic(TSystemMusic which) const {
+  const TLcfMusic& override = MusicOverrides[which];
+  return override.FileName.empty() ? GameDataBase().System.Music[which] : override;
+}
+
+void TLcfgSystem::SetMusic(TSystemMusic which, const TLcfMusic& music) {
+  TLcfMusic& override = MusicOverrides[which];
+  if (music == GameDataBase().System.Music[which])
+    override.FileName.clear();
+  else
+    override.Assign(const_cast<TLcfMusic&>(music));
+}
+
+const TLcfSound& TLcfgSystem::GetSound(TSystemSound which) const {
+  const TLcfSound& override = SoundOverrides[which];
+  return override.FileName.empty() ? GameDataBase().System.Sound[which] : override;
+}
+
+void TLcfgSystem::SetSound(TSystemSound which, const TLcfSound& sound) {
+  TLcfSound& override = SoundOverrides[which];
+  if (sound == GameDataBase().System.Sound[which])
+    override.FileName.clear();
+  else
+    override.Assign(const_cast<TLcfSound&>(sound));
+}
+
+int32_t TLcfgSystem::GetTransition(TSystemTransition which) const {
+  uint8_t override = TransitionOverrides[which];
+  return override != 255 ? override : GameDataBase().System.Transition[which];
+}
+
+void TLcfgSystem::SetTransition(TSystemTransition which, int32_t type) {
+  TransitionOverrides[which] = type == GameDataBase().System.Transition[which] ? 255 : static_cast<uint8_t>(type);
 }
 
 int32_t TLcfgSystem::GetSwitch(int32_t id) const {

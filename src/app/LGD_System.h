@@ -51,6 +51,16 @@ class TLcfgSystem : public TCatalogBaseItem {
   // their blocks hold.
   void LoadFromStream(ReadStream& s) override;
 
+  // The effective system music, sound and transition: the override when one
+  // is set, else the database's. Setting a value equal to the database's
+  // clears the override.
+  const TLcfMusic& GetMusic(TSystemMusic which) const;
+  void SetMusic(TSystemMusic which, const TLcfMusic& music);
+  const TLcfSound& GetSound(TSystemSound which) const;
+  void SetSound(TSystemSound which, const TLcfSound& sound);
+  int32_t GetTransition(TSystemTransition which) const;
+  void SetTransition(TSystemTransition which, int32_t type);
+
   int32_t GetSwitch(int32_t id) const;
   void SetSwitch(int32_t id, int32_t value);
   int32_t SwitchCount() const { return static_cast<int32_t>(switches_.size()); }

@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "app/Errors.h"
 #include "veldra-tool/Command.h"
 
 namespace veldra::tool {
@@ -25,10 +26,10 @@ void printHelp(std::ostream& out) {
 
 std::span<const TCommand> Commands() { return kCommands; }
 
-const TCommand* FindCommand(const std::string& name) {
+const TCommand& CommandNamed(const std::string& name) {
   for (const TCommand& c : kCommands)
-    if (name == c.Name) return &c;
-  return nullptr;
+    if (name == c.Name) return c;
+  VELDRA_ASSERT(false);
 }
 
 int UsageError(const TCommand& command, const std::string& message, std::ostream& err) {
