@@ -12,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
+#include "sound/Chorale.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +92,7 @@ TFormLcfGameMain::TFormLcfGameMain(platform::Platform& os, platform::InputDevice
 }
 
 TFormLcfGameMain::~TFormLcfGameMain() {
+  ChoraleClose();
   if (NimbusDraw) NimbusDraw->SetInputSink(nullptr);
   inputSink_.reset();
   Input.reset();
@@ -133,6 +135,11 @@ void TFormLcfGameMain::FormShow() {
   NimbusDraw->ScreenBoard.Clear();
   NimbusDraw->Present();
 
+  // A machine without a sound card or a sound font plays that kind of sound silently.
+  ChoraleOpen(*os_.Audio, *os_.Clock, *os_.Settings);
+  ChoraleInitMidi();
+  ChoraleInitWave();
+
   if (options_.Seed)
     SeedRandom(*options_.Seed);
   else
@@ -164,9 +171,12 @@ void TFormLcfGameMain::FormCloseQuery() {
   NimbusDraw->ScreenBoard.Clear();
   NimbusDraw->Present();
   NimbusDraw->Present();
+  ChoraleClose();
 }
 
 void TFormLcfGameMain::ResetGame() {
+  ChoraleStopMusic();
+  ChoraleStopSounds();
   TNimbusBoard& screen = NimbusDraw->ScreenBoard;
   screen.Clear();
   screen.Brightness = 0;
@@ -280,6 +290,7 @@ int RunVeldra(int argc, char** argv) {
   std::unique_ptr<platform::Platform> os;
   try {
     os = options.Headless ? platform::CreateHeadlessPlatform() : platform::CreateSdlPlatform();
+    if (!options.AudioOut.empty()) os->Audio->AttachWavWriter(options.AudioOut);
   } catch (const Exception& e) {
     std::fprintf(stderr, "veldra: %s (use --headless to play without a display)\n", e.what());
     return 1;
@@ -312,6 +323,10 @@ int RunVeldra(int argc, char** argv) {
                " scene=" + std::to_string(system ? system->Scene : 0);
       };
       control->Attach(*form.NimbusDraw);
+      form.NimbusDraw->OnFrameWaited = [&control](uint64_t waits) {
+        ChoraleUpdate();  // fades, and the mixing of a device without its own audio thread
+        control->FrameWaited(waits);
+      };
       form.FormShow();
       status = form.NimbusDraw->Run();
     } catch (const std::exception& e) {

@@ -25,7 +25,7 @@ void loadPicture(TNimbusSheet& sheet, const std::string& name, const char* folde
   sheet.Clear();
   if (name.empty()) return;
   const TResourceFile file = FindResourceFile(name, folder, PictureExtensions);
-  if (!file.Found()) throw EFileOpenError(file.Name);
+  if (!file.Found()) return;  // a picture the game does not have stays empty
   sheet.LoadImage(file.Path, 0, originY, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/GameGlobals.h"
 #include "data/DataBaseObj.h"
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -92,6 +93,9 @@ TEST(LGD_System, NewGameValuesAndWhatASaveOfThemHolds) {
 }
 
 TEST(LGD_System, OverridesFallBackToTheDatabaseAndClearWhenEqualToIt) {
+  auto os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
   TLcfDataBase db;
   db.System.Music[TLcfSystem::kBattleMusic].FileName = "Battle1";
   db.System.Transition[TLcfSystem::kTeleportErase] = 3;
@@ -123,6 +127,7 @@ TEST(LGD_System, OverridesFallBackToTheDatabaseAndClearWhenEqualToIt) {
   s.SetTransition(stTeleportErase, 3);
   EXPECT_EQ(s.TransitionOverrides[stTeleportErase], 255);
   SetGameDataBase(nullptr);
+  SetOs(nullptr);
 }
 
 }  // namespace

@@ -381,7 +381,7 @@ TEST_F(SkinLoadingTest, LoadsTheThreePicturesAndEmptyNamesClearThem) {
   graphic.LoadSkin("skin", "", "");
   EXPECT_TRUE(graphic.System2Sheet.IsRectClear(graphic.System2Sheet.Bounds()));
   EXPECT_TRUE(graphic.FrameOverlay.IsRectClear(graphic.FrameOverlay.Bounds()));
-  EXPECT_THROW(graphic.LoadSkin("no such skin", "", ""), EFileOpenError);
+  graphic.LoadSkin("no such skin", "", "");  // the game does not have it: an empty skin, no error
   EXPECT_TRUE(graphic.Skin.IsRectClear(graphic.Skin.Bounds()));
 }
 

@@ -14,6 +14,8 @@ const TCommand kCommands[] = {
     {"pack", "FILE.json OUT", "write a database, map tree or map unit back from its JSON", RunPackCommand},
     {"check", "GAME_FOLDER", "load the database, the map tree and every map; report the files that fail",
      RunCheckCommand},
+    {"midi", "FILE OUT.wav [SECONDS]",
+     "render a MIDI file through the sequencer and synthesizer, looping, into a WAV file", RunMidiCommand},
 };
 
 void printHelp(std::ostream& out) {
