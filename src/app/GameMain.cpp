@@ -7,6 +7,8 @@
 
 #include "app/GameGlobals.h"
 #include "app/GameRandom.h"
+#include "app/LS_GameOver.h"
+#include "app/LS_Title.h"
 #include "app/ResourceLookup.h"
 #include "app/RunControl.h"
 #include "platform/IniFile.h"
@@ -79,6 +81,15 @@ class TFormLcfGameMain::InputSink : public TInputSink {
   TMultiInput& input_;
 };
 
+TLcfSystemGraphic& TGameWindowHost::SystemGraphic() { return GameSystem().SkinGraphic(); }
+TNimbusBoard& TGameWindowHost::Screen() { return GameForm().NimbusDraw->ScreenBoard; }
+uint32_t TGameWindowHost::RepeatedButtons() { return GameForm().Input->Repeated(); }
+void TGameWindowHost::PlayCursorSound() { GameSystem().PlaySystemSound(ssCursor); }
+bool TGameWindowHost::MessageTransparent() { return GameSystem().MessageTransparency != 0; }
+// The battle settings' translucent-window flag and the battle layout come with the battle tables.
+bool TGameWindowHost::TranslucentWindows() { return false; }
+bool TGameWindowHost::CompactBattleLayout() { return false; }
+
 TFormLcfGameMain& GameForm() {
   VELDRA_ASSERT(gForm != nullptr);
   return *gForm;
@@ -103,7 +114,7 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   SaveData.reset();
   for (auto& scene : Scenes) scene.reset();
   NimbusDraw.reset();
-  gForm = nullptr;
+  if (gForm == this) gForm = nullptr;
 }
 
 void TFormLcfGameMain::FormCreate() {
@@ -164,6 +175,10 @@ void TFormLcfGameMain::FormShow() {
 
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
+
+  // The scenes, in id order; slots of scenes still to come stay empty.
+  Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
+  Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
 }
 
 void TFormLcfGameMain::FormCloseQuery() {

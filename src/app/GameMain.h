@@ -18,10 +18,23 @@
 #include "engine/NimbusDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
+#include "ui/GameWindows.h"
 
 namespace veldra {
 
 class TRunControl;
+
+// What the windows need of the running game.
+class TGameWindowHost : public TWindowHost {
+ public:
+  TLcfSystemGraphic& SystemGraphic() override;
+  TNimbusBoard& Screen() override;
+  uint32_t RepeatedButtons() override;
+  void PlayCursorSound() override;
+  bool MessageTransparent() override;
+  bool TranslucentWindows() override;
+  bool CompactBattleLayout() override;
+};
 
 class TFormLcfGameMain {
  public:
@@ -48,6 +61,7 @@ class TFormLcfGameMain {
   // Scene objects by id; a slot stays empty until its scene exists, and the
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
+  TGameWindowHost WindowHost;
   TBattleRequest BattleRequest;
   bool BattleStartRequested = false;
 

@@ -4,6 +4,7 @@
 
 #include "app/GameGlobals.h"
 #include "app/GameMain.h"
+#include "app/GamePictures.h"
 #include "app/ResourceLookup.h"
 #include "data/DataBaseObj.h"
 #include "sound/Chorale.h"
@@ -155,12 +156,8 @@ void TLcfgSystem::SetSystemGraphic(const std::string& name, int32_t backgroundMo
 }
 
 void TLcfgSystem::LoadFace() {
-  FaceSheet.Clear();
-  if (FaceName.empty()) return;
-  TResourceFile file = FindResourceFile(FaceName, "FaceSet", PictureExtensions);
-  if (!file.Found()) return;  // a missing picture shows nothing
-  FaceSheet.LoadImage(file.Path, (FaceIndex % 4) * 48, (FaceIndex / 4) * 48, true);
-  if (FaceMirrored) FaceSheet.Mirror();
+  if (LoadGamePicture(FaceSheet, FaceName, "FaceSet", (FaceIndex % 4) * 48, (FaceIndex / 4) * 48) && FaceMirrored)
+    FaceSheet.Mirror();
 }
 
 void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {

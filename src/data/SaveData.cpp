@@ -41,6 +41,12 @@ void TLcfgSaveData::ResetAll() {
   System.Reset();
 }
 
+void TLcfgSaveData::NewGame(const TLcfMapTree& mapTree) {
+  ResetAll();
+  if (mapTree.StartPosition.MapId(0) == 0) throw Exception("You must set a starting party position.");
+  // Placing the hero on the start map is the field scene's, which enters next.
+}
+
 std::string TLcfgSaveData::SlotFileName(int32_t slot) const {
   const TStartupState& start = Startup();
   std::string folder = start.ExeReadOnly ? GetPersonalFolder() + start.GameFolderName + "/" : start.GameDir;

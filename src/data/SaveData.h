@@ -8,6 +8,7 @@
 
 #include "app/LGD_System.h"
 #include "data/Catalog.h"
+#include "data/LD_MapTree.h"
 
 namespace veldra {
 
@@ -33,6 +34,9 @@ class TLcfgSaveData {
  public:
   // Resets every state object to a new game.
   void ResetAll();
+  // ResetAll, then the party goes to the start position of the map tree;
+  // raises "You must set a starting party position." when it has none.
+  void NewGame(const TLcfMapTree& mapTree);
   // The slot's file: in the game folder, or, when the game folder cannot be
   // written, in the documents folder under the game folder's name (created).
   std::string SlotFileName(int32_t slot) const;

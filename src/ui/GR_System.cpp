@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/Errors.h"
-#include "app/ResourceLookup.h"
+#include "app/GamePictures.h"
 #include "ui/GameFont.h"
 
 namespace veldra {
@@ -22,11 +22,7 @@ bool isHangingPunctuation(std::string_view character) {
 }
 
 void loadPicture(TNimbusSheet& sheet, const std::string& name, const char* folder, int32_t originY = 0) {
-  sheet.Clear();
-  if (name.empty()) return;
-  const TResourceFile file = FindResourceFile(name, folder, PictureExtensions);
-  if (!file.Found()) return;  // a picture the game does not have stays empty
-  sheet.LoadImage(file.Path, 0, originY, true);
+  LoadGamePicture(sheet, name, folder, 0, originY);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ class TLcfSystemGraphic {
   TLcfSystemGraphic& operator=(const TLcfSystemGraphic&) = delete;
 
   // Looks the names up in "System", "System2" and "Frame" and loads them; an
-  // empty name or a picture the game does not have leaves that sheet empty,
-  // a picture that cannot be decoded raises.
+  // empty name, a picture the game does not have or one the loader rejects
+  // leaves that sheet empty.
   void LoadSkin(const std::string& skinName, const std::string& secondName, const std::string& frameName);
   // The screen background colour: the palette colour of skin pixel (0, 32).
   TPaletteEntry BackgroundColor() const;

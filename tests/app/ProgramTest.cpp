@@ -131,6 +131,22 @@ TEST_F(Program, RealGamePlaysHeadlessForTheRequestedFrames) {
   }
 }
 
+TEST_F(Program, TitleShowsTheLogoThenTheCommandsAndShutsDown) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::TempFolder work;
+  // The logo and the title's fade-in are over by frame 300: down twice to "shut down", then decide.
+  std::ofstream(work.Path() + "input.txt") << "300 down\n301 -\n310 down\n311 -\n320 decision\n321 -\n";
+  Result r = run("--headless --game " + test::FixtureGamesFolder() + "you-may-not --frames 2000 --input " +
+                     work.Path() + "input.txt --trace " + work.Path() + "t.txt --screenshot 60:" + work.Path() +
+                     "logo.png",
+                 emptyPackage());
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = lines(work.Path() + "t.txt");
+  EXPECT_GT(t.size(), 320u);
+  EXPECT_LT(t.size(), 400u);  // ended by the command, not by the frame limit
+  EXPECT_TRUE(std::filesystem::exists(work.Path() + "logo.png"));
+}
+
 TEST_F(Program, ScriptedF12ResetsTheGame) {
   VELDRA_REQUIRE_FIXTURES();
   test::TempFolder work;
