@@ -90,7 +90,9 @@ void expectNamedFields(TStoredObject& object, const std::string& where) {
       ASSERT_NE(var.Name, nullptr) << where << ":" << id;
       EXPECT_NE(std::string(var.Name), "") << where << ":" << id;
       auto [it, fresh] = seen.emplace(var.Name, var.Data);
-      if (!fresh && reading) EXPECT_EQ(it->second, var.Data) << where << " names two fields " << var.Name;
+      if (!fresh && reading) {
+        EXPECT_EQ(it->second, var.Data) << where << " names two fields " << var.Name;
+      }
       if (reading && (var.Kind == ckList || var.Kind == ckRecord))
         expectNamedFields(var.Object(), where + "." + var.Name);
     });
@@ -102,6 +104,49 @@ TEST(DataBaseTables, EveryFieldHasItsOwnName) {
     auto object = t.Create();
     expectNamedFields(*object, t.Name);
     EXPECT_TRUE(ToJson(*object, "CP932").is_structured()) << t.Name;
+  }
+}
+
+// A record as Clear leaves it holds the defaults its bindings state: saving it
+// leaves out every integer, byte and omittable string.
+void expectClearedToBindingDefaults(TStoredObject& object, const std::string& where) {
+  if (auto* list = dynamic_cast<TCatalog*>(&object)) {
+    for (int32_t i = 0; i < list->Count(); ++i) {
+      TCatalogItem& item = *list->GetItem(i);
+      item.Clear();  // an owner may give its items other values (pose names)
+      expectClearedToBindingDefaults(item, where + "[" + std::to_string(item.Id) + "]");
+    }
+    return;
+  }
+  auto* record = dynamic_cast<TCatalogBaseItem*>(&object);
+  ASSERT_NE(record, nullptr) << where;
+  VisitFields(*record, false, [&](int32_t id, TCatalogVarData& var) {
+    switch (var.Kind) {
+      case ckInteger:
+        if (std::string(var.Name) == "ScriptSize") break;  // the size of the command block, always written
+        [[fallthrough]];
+      case ckByte:
+      case ckDouble:
+        EXPECT_TRUE(var.IsOmitted()) << where << ":" << id << " " << var.Name;
+        break;
+      case ckString:
+        if (var.OmitIfEmpty) EXPECT_TRUE(var.IsOmitted()) << where << ":" << id << " " << var.Name;
+        break;
+      case ckList:
+      case ckRecord:
+        expectClearedToBindingDefaults(var.Object(), where + "." + var.Name);
+        break;
+      default:
+        break;
+    }
+  });
+}
+
+TEST(DataBaseTables, ClearedRecordsHoldTheirBindingsDefaults) {
+  for (const Table& t : kTables) {
+    auto object = t.Create();
+    if (auto* list = dynamic_cast<TCatalog*>(object.get())) list->Resize(2);  // condition 1 has its own defaults
+    expectClearedToBindingDefaults(*object, t.Name);
   }
 }
 

@@ -79,6 +79,42 @@ std::set<std::string> UnboundChunks(const std::string& path, int32_t id, TStored
   return out;
 }
 
+Bytes RecordOf(std::initializer_list<std::pair<int32_t, Bytes>> chunks) {
+  WriteStream out;
+  for (const auto& [id, payload] : chunks) {
+    WritePackedInt(out, id);
+    WritePackedInt(out, static_cast<int32_t>(payload.size()));
+    out.Write(payload.data(), payload.size());
+  }
+  out.WriteByte(0);
+  return out.TakeBytes();
+}
+
+Bytes ListOf(std::initializer_list<std::pair<int32_t, Bytes>> items) {
+  WriteStream out;
+  WritePackedInt(out, static_cast<int32_t>(items.size()));
+  for (const auto& [id, record] : items) {
+    WritePackedInt(out, id);
+    out.Write(record.data(), record.size());
+  }
+  return out.TakeBytes();
+}
+
+Bytes PackedInt(int32_t value) {
+  WriteStream out;
+  WritePackedInt(out, value);
+  return out.TakeBytes();
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
 std::vector<uint8_t> SavedBytes(TStoredObject& object) {
   WriteStream out;
   object.SaveToStream(out);

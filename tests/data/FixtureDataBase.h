@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,17 @@ bool LoadDataBaseTable(const std::string& path, int32_t id, TStoredObject& table
 // record, with every nested list and record) does not bind, as
 // "path:chunk" texts. Leaves `table` in an unspecified state.
 std::set<std::string> UnboundChunks(const std::string& path, int32_t id, TStoredObject& table);
+
+using Bytes = std::vector<uint8_t>;
+// A record of the given chunks (id, payload), in the given order, then 0.
+Bytes RecordOf(std::initializer_list<std::pair<int32_t, Bytes>> chunks);
+// A keyed list of the given items (id, record bytes), in the given order.
+Bytes ListOf(std::initializer_list<std::pair<int32_t, Bytes>> items);
+// The packed form of an integer: the payload of an integer chunk.
+Bytes PackedInt(int32_t value);
+
+// The message of the veldra::Exception that `f` raises, or "(none)".
+std::string ErrorOf(const std::function<void()>& f);
 
 // The bytes of an object as it saves itself.
 std::vector<uint8_t> SavedBytes(TStoredObject& object);
