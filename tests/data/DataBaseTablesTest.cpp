@@ -130,7 +130,7 @@ void expectClearedToBindingDefaults(TStoredObject& object, const std::string& wh
         EXPECT_TRUE(var.IsOmitted()) << where << ":" << id << " " << var.Name;
         break;
       case ckString:
-        if (var.OmitIfEmpty) EXPECT_TRUE(var.IsOmitted()) << where << ":" << id << " " << var.Name;
+        EXPECT_TRUE(!var.OmitIfEmpty || var.IsOmitted()) << where << ":" << id << " " << var.Name;
         break;
       case ckList:
       case ckRecord:

@@ -74,7 +74,7 @@ TEST(BattlePlacement, ConditionsMoveTheSides) {
   // Surrounded monsters: actors alternate sides, monsters stand in the middle.
   for (int32_t k = 0; k < 4; ++k) {
     int32_t x = ActorX(3, 0, 24, k, 4, nullptr);
-    if (k % 2) EXPECT_LT(x, 160) << k; else EXPECT_GT(x, 160) << k;
+    EXPECT_EQ(x < 160, k % 2 == 1) << k;
     EXPECT_EQ(MonsterX(3, 0, 20, k, 4, nullptr), k % 2 ? 176 : 144) << k;
     EXPECT_EQ(ActorY(3, 0, k, 4, nullptr), k < 2 ? 112 : 157) << k;
   }
