@@ -37,7 +37,9 @@ class TLcfItemItem : public TCatalogItem {
   // Slot 0 (weapon) to 4 (accessory), or -1 for an item that is no equipment.
   int32_t EquipmentSlot() const { return IsEquipment() ? Kind - 1 : -1; }
   bool ActorAllowed(int32_t actorId) const { return ActorPermissions.Flag(actorId); }
-  bool JobAllowed(int32_t jobId) const { return JobPermissions.Flag(jobId); }
+  // Entry 1, 2, ... of the class set; an actor's permission is the entry of
+  // its class id plus 1 (entry 1 is an actor without a class).
+  bool JobAllowed(int32_t entry) const { return JobPermissions.Flag(entry); }
   bool Condition(int32_t conditionId) const { return Conditions.Flag(conditionId); }
   bool Attribute(int32_t attributeId) const { return Attributes.Flag(attributeId); }
 

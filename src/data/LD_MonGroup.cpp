@@ -51,7 +51,7 @@ void TLcfBattleEventTrigger::Clear() {
   CommandId = 1;
 }
 
-void TLcfMonGroupPageItem::BindChunk(int32_t id, TCatalogVarData& var, bool reading) {
+void TLcfBattleEventPageItem::BindChunk(int32_t id, TCatalogVarData& var, bool reading) {
   switch (id) {
     case 2: return var.BindRecord("Trigger", Trigger);
     case 11:
@@ -61,7 +61,7 @@ void TLcfMonGroupPageItem::BindChunk(int32_t id, TCatalogVarData& var, bool read
   }
 }
 
-void TLcfMonGroupPageItem::Clear() {
+void TLcfBattleEventPageItem::Clear() {
   TCatalogItem::Clear();
   Trigger.Clear();
   Script.assign(4, 0);  // one line of code 0

@@ -64,9 +64,9 @@ class TLcfBattleEventTrigger : public TCatalogBaseItem {
 
 // A battle event page: its trigger and its command list, kept in its encoded
 // form.
-class TLcfMonGroupPageItem : public TCatalogItem {
+class TLcfBattleEventPageItem : public TCatalogItem {
  public:
-  explicit TLcfMonGroupPageItem(int32_t id) : TCatalogItem(id) { Clear(); }
+  explicit TLcfBattleEventPageItem(int32_t id) : TCatalogItem(id) { Clear(); }
   void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
   void Clear() override;
 
@@ -103,7 +103,7 @@ class TLcfMonGroupItem : public TCatalogItem {
   int32_t AutoPlace;
   TLcfByteSet Terrains{1, false};
   uint8_t RandomAppearance;
-  TCatalogOf<TLcfMonGroupPageItem> Pages;
+  TCatalogOf<TLcfBattleEventPageItem> Pages;
 };
 
 class TLcfMonGroup : public TLcfStrictCatalog<TLcfMonGroupItem, kMissingMonGroup> {};

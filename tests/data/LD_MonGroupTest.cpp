@@ -15,7 +15,7 @@ TEST(LcfMonGroup, RecordWithoutChunksHasNoMembersAndOneEmptyPage) {
   EXPECT_EQ(g.Members.Count(), 0);
   EXPECT_EQ(g.Member(0), nullptr);
   ASSERT_EQ(g.Pages.Count(), 1);
-  const TLcfMonGroupPageItem& page = *g.Pages.GetItem(0);
+  const TLcfBattleEventPageItem& page = *g.Pages.GetItem(0);
   EXPECT_EQ(page.Id, 1);
   EXPECT_EQ(page.Trigger.Flags, 0);
   EXPECT_EQ(page.Script, (std::vector<uint8_t>{0, 0, 0, 0}));
@@ -73,10 +73,10 @@ TEST(LcfMonGroup, TriggerDefaults) {
 }
 
 TEST(LcfMonGroup, PageCommandBlockSizeIsWrittenFromTheBlock) {
-  TLcfMonGroupPageItem page(1);
+  TLcfBattleEventPageItem page(1);
   test::LoadBytes(page, RecordOf({{11, PackedInt(40)}, {12, {5, 6, 7}}}));
   test::Bytes saved = test::SavedBytes(page);
-  TLcfMonGroupPageItem back(1);
+  TLcfBattleEventPageItem back(1);
   test::LoadBytes(back, saved);
   EXPECT_EQ(back.Script, (std::vector<uint8_t>{5, 6, 7}));
   // Chunk 11 follows the block, whatever was stored.
