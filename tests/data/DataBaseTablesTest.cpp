@@ -74,6 +74,22 @@ TEST(DataBaseTables, RealTablesRoundTripByValueAndThenByteForByte) {
   }
 }
 
+TEST(DataBaseTables, RealTablesComeBackFromTheirJson) {
+  VELDRA_REQUIRE_FIXTURES();
+  for (const auto& game : test::FixtureGames()) {
+    for (const Table& t : kTables) {
+      SCOPED_TRACE(game + " " + t.Name);
+      auto loaded = t.Create();
+      ASSERT_TRUE(test::LoadDataBaseTable(test::FixtureDataBasePath(game), t.Id, *loaded));
+      Json json = ToJson(*loaded, "CP932");
+      auto back = t.Create();
+      FromJson(*back, json, "CP932");
+      EXPECT_EQ(ToJson(*back, "CP932"), json);
+      EXPECT_EQ(test::SavedBytes(*back), test::SavedBytes(*loaded));
+    }
+  }
+}
+
 // Every field has a name, and no two fields of a record share one unless they
 // are the same field under two ids.
 void expectNamedFields(TStoredObject& object, const std::string& where) {
