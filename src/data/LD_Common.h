@@ -56,11 +56,6 @@ class TLcfByteSet {
   int32_t StoredCount() const;
   uint8_t Get(int32_t id) const;
   bool Flag(int32_t id) const { return Get(id) != 0; }
-  // Replaces the set by the values of ids 1..n.
-  void Assign(const std::vector<uint8_t>& values) {
-    Entries = values;
-    Count = static_cast<int32_t>(values.size());
-  }
 
   // The two chunks of the set.
   void BindCount(const char* name, TCatalogVarData& var, bool reading);

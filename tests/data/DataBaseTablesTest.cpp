@@ -56,6 +56,23 @@ TEST(DataBaseTables, RealGamesHoldEveryTableAndEveryStoredChunkIsBound) {
   }
 }
 
+// A record that binds only its name: the check above must see the rest.
+class TNameOnly : public TCatalogItem {
+ public:
+  explicit TNameOnly(int32_t id) : TCatalogItem(id) {}
+  void BindChunk(int32_t id, TCatalogVarData& var, bool) override {
+    if (id == 1) var.BindString("Name", Name, true);
+  }
+};
+
+TEST(DataBaseTables, UnboundChunksAreSeen) {
+  VELDRA_REQUIRE_FIXTURES();
+  TCatalogOf<TNameOnly> terrain;
+  std::set<std::string> unbound = test::UnboundChunks(test::FixtureDataBasePath("you-may-not"), 16, terrain);
+  EXPECT_TRUE(unbound.count("16[]:46")) << ::testing::PrintToString(unbound);
+  EXPECT_FALSE(unbound.count("16[]:1"));
+}
+
 TEST(DataBaseTables, RealTablesRoundTripByValueAndThenByteForByte) {
   VELDRA_REQUIRE_FIXTURES();
   for (const auto& game : test::FixtureGames()) {
