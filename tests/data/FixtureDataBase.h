@@ -22,7 +22,7 @@ std::vector<int32_t> DataBaseChunkIds(const std::string& path);
 bool LoadDataBaseTable(const std::string& path, int32_t id, TStoredObject& table);
 // The chunks stored in chunk `id` of the file that `table` (a keyed list or a
 // record, with every nested list and record) does not bind, as
-// "path:chunk" texts. Leaves `table` in an unspecified state.
+// "path:chunk" texts. Leaves `table` holding default items of the ids read.
 std::set<std::string> UnboundChunks(const std::string& path, int32_t id, TStoredObject& table);
 
 using Bytes = std::vector<uint8_t>;
