@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev zlib1g-dev libfluidsynth-dev libmpg123-dev libfreetype-dev nlohmann-json3-dev
   # General MIDI sound font for music synthesis
   timgm6mb-soundfont
+  # 12-dot Japanese bitmap fonts standing in for the game fonts
+  xfonts-shinonome
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # SHA-256 for veldra-tool

@@ -64,6 +64,11 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.Seed = parseNumber<uint32_t>(name, takeValue());
     } else if (name == "--input") {
       o.InputFile = takeValue();
+    } else if (name == "--encoding") {
+      o.Encoding = takeValue();
+      if (o.Encoding.empty()) throw EUsageError("--encoding needs a code page name");
+    } else if (name == "--audio-out") {
+      o.AudioOut = takeValue();
     } else if (name == "--trace") {
       o.TraceFile = takeValue();
     } else if (name == "--screenshot") {
@@ -105,6 +110,9 @@ Options:
   --screenshot FRAME:FILE save the picture shown at FRAME (0-based) as a PNG file;
                           may be given more than once
   --trace FILE            write one line per frame (frame=, scene=, ...)
+  --audio-out FILE.wav    write what a player hears to a wave file (also with a window)
+  --encoding NAME         the code page of the game's text and file names (for
+                          example CP932 or CP1252; default: judged from the database)
   --help                  show this text
   --version               show the version
 

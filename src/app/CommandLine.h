@@ -32,6 +32,8 @@ struct TRunOptions {
   std::string InputFile;           // --input FILE
   std::vector<TScreenshotRequest> Screenshots;  // --screenshot FRAME:FILE.png
   std::string TraceFile;           // --trace FILE
+  std::string Encoding;            // --encoding NAME: the code page of the game's text
+  std::string AudioOut;            // --audio-out FILE.wav: what a player hears, written to a file
   bool Help = false, Version = false;
   std::vector<std::string> Positional;  // what is left once our options are taken out
 };

@@ -6,6 +6,7 @@ namespace veldra {
 
 namespace {
 platform::Platform* gPlatform = nullptr;
+TLcfDataBase* gDataBase = nullptr;
 }
 
 TStartupState& Startup() {
@@ -19,5 +20,16 @@ platform::Platform& Os() {
 }
 
 void SetOs(platform::Platform* platform) { gPlatform = platform; }
+
+}  // namespace veldra
+
+namespace veldra {
+
+TLcfDataBase& GameDataBase() {
+  VELDRA_ASSERT(gDataBase != nullptr);
+  return *gDataBase;
+}
+
+void SetGameDataBase(TLcfDataBase* dataBase) { gDataBase = dataBase; }
 
 }  // namespace veldra

@@ -10,6 +10,7 @@ namespace veldra {
 namespace platform {
 struct Platform;
 }
+class TLcfDataBase;
 
 struct TStartupState {
   std::string GameDir;         // the game folder, with a trailing '/'
@@ -35,5 +36,10 @@ TStartupState& Startup();
 // The devices of this run. Set once by the program (or a test) before any game object is made.
 platform::Platform& Os();
 void SetOs(platform::Platform* platform);
+
+// The database of the running game (read-only at run time). Set by the program
+// once loaded, or by a test.
+TLcfDataBase& GameDataBase();
+void SetGameDataBase(TLcfDataBase* dataBase);
 
 }  // namespace veldra

@@ -7,11 +7,14 @@
 
 #include "app/GameGlobals.h"
 #include "app/GameRandom.h"
+#include "app/LS_GameOver.h"
+#include "app/LS_Title.h"
 #include "app/ResourceLookup.h"
 #include "app/RunControl.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
+#include "sound/Chorale.h"
 
 namespace fs = std::filesystem;
 
@@ -78,6 +81,15 @@ class TFormLcfGameMain::InputSink : public TInputSink {
   TMultiInput& input_;
 };
 
+TLcfSystemGraphic& TGameWindowHost::SystemGraphic() { return GameSystem().SkinGraphic(); }
+TNimbusBoard& TGameWindowHost::Screen() { return GameForm().NimbusDraw->ScreenBoard; }
+uint32_t TGameWindowHost::RepeatedButtons() { return GameForm().Input->Repeated(); }
+void TGameWindowHost::PlayCursorSound() { GameSystem().PlaySystemSound(ssCursor); }
+bool TGameWindowHost::MessageTransparent() { return GameSystem().MessageTransparency != 0; }
+// The battle settings' translucent-window flag and the battle layout come with the battle tables.
+bool TGameWindowHost::TranslucentWindows() { return false; }
+bool TGameWindowHost::CompactBattleLayout() { return false; }
+
 TFormLcfGameMain& GameForm() {
   VELDRA_ASSERT(gForm != nullptr);
   return *gForm;
@@ -91,13 +103,18 @@ TFormLcfGameMain::TFormLcfGameMain(platform::Platform& os, platform::InputDevice
 }
 
 TFormLcfGameMain::~TFormLcfGameMain() {
+  ChoraleClose();
   if (NimbusDraw) NimbusDraw->SetInputSink(nullptr);
   inputSink_.reset();
   Input.reset();
+  Map.reset();
+  MapTree.reset();
+  SetGameDataBase(nullptr);
+  DataBase.reset();
   SaveData.reset();
   for (auto& scene : Scenes) scene.reset();
   NimbusDraw.reset();
-  gForm = nullptr;
+  if (gForm == this) gForm = nullptr;
 }
 
 void TFormLcfGameMain::FormCreate() {
@@ -129,6 +146,11 @@ void TFormLcfGameMain::FormShow() {
   NimbusDraw->ScreenBoard.Clear();
   NimbusDraw->Present();
 
+  // A machine without a sound card or a sound font plays that kind of sound silently.
+  ChoraleOpen(*os_.Audio, *os_.Clock, *os_.Settings);
+  ChoraleInitMidi();
+  ChoraleInitWave();
+
   if (options_.Seed)
     SeedRandom(*options_.Seed);
   else
@@ -138,14 +160,25 @@ void TFormLcfGameMain::FormShow() {
   inputSink_ = std::make_unique<InputSink>(*Input);
   NimbusDraw->SetInputSink(inputSink_.get());
 
-  // The map tree and the database must be there; reading them comes with their own units.
-  for (const char* file : {"VELDRA.lmt", "VELDRA.ldb"}) {
-    std::string path = findFileNoCase(Startup().GameDir, file);
-    if (path.empty() || !std::ifstream(path, std::ios::binary)) throw EFileOpenError(Startup().GameDir + file);
-  }
+  MapTree = std::make_unique<TLcfMapTree>();
+  Map = std::make_unique<TLcfMap>();
+  // The files may have been copied with their names in another letter case.
+  auto gameFile = [](const char* name) {
+    std::string path = findFileNoCase(Startup().GameDir, name);
+    return path.empty() ? Startup().GameDir + name : path;
+  };
+  MapTree->LoadFromFile(gameFile(kMapTreeFileName));
+  DataBase = std::make_unique<TLcfDataBase>();
+  DataBase->LoadFromFile(gameFile(kDataBaseFileName));
+  SetGameDataBase(DataBase.get());
+  DetectGameEncoding(*DataBase);
 
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
+
+  // The scenes, in id order; slots of scenes still to come stay empty.
+  Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
+  Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
 }
 
 void TFormLcfGameMain::FormCloseQuery() {
@@ -153,9 +186,12 @@ void TFormLcfGameMain::FormCloseQuery() {
   NimbusDraw->ScreenBoard.Clear();
   NimbusDraw->Present();
   NimbusDraw->Present();
+  ChoraleClose();
 }
 
 void TFormLcfGameMain::ResetGame() {
+  ChoraleStopMusic();
+  ChoraleStopSounds();
   TNimbusBoard& screen = NimbusDraw->ScreenBoard;
   screen.Clear();
   screen.Brightness = 0;
@@ -253,14 +289,23 @@ int RunVeldra(int argc, char** argv) {
     start.GameDir = withSlash(dir.lexically_normal().string());
   } else if (holdsGame(start.ExeDir)) {
     start.GameDir = start.ExeDir;
+  } else if (std::string demo = withSlash(fs::path(start.ExeDir + "../demo").lexically_normal().string());
+             holdsGame(demo)) {
+    start.GameDir = demo;  // the bundled demo game, built beside the program
   } else {
     std::fprintf(stderr, "veldra: no game to play: name a game folder (./run.sh GAME_FOLDER or --game DIR)\n");
+    return 2;
+  }
+
+  if (!options.Encoding.empty() && !ChooseGameEncoding(options.Encoding)) {
+    std::fprintf(stderr, "veldra: unknown encoding %s (try CP932, CP1252, ...)\n", options.Encoding.c_str());
     return 2;
   }
 
   std::unique_ptr<platform::Platform> os;
   try {
     os = options.Headless ? platform::CreateHeadlessPlatform() : platform::CreateSdlPlatform();
+    if (!options.AudioOut.empty()) os->Audio->AttachWavWriter(options.AudioOut);
   } catch (const Exception& e) {
     std::fprintf(stderr, "veldra: %s (use --headless to play without a display)\n", e.what());
     return 1;
@@ -293,6 +338,10 @@ int RunVeldra(int argc, char** argv) {
                " scene=" + std::to_string(system ? system->Scene : 0);
       };
       control->Attach(*form.NimbusDraw);
+      form.NimbusDraw->OnFrameWaited = [&control](uint64_t waits) {
+        ChoraleUpdate();  // fades, and the mixing of a device without its own audio thread
+        control->FrameWaited(waits);
+      };
       form.FormShow();
       status = form.NimbusDraw->Run();
     } catch (const std::exception& e) {

@@ -11,14 +11,30 @@
 #include "app/LS_Base.h"
 #include "app/LGD_System.h"
 #include "battle/BattleRequest.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/SaveData.h"
 #include "engine/NimbusDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
+#include "ui/GameWindows.h"
 
 namespace veldra {
 
 class TRunControl;
+
+// What the windows need of the running game.
+class TGameWindowHost : public TWindowHost {
+ public:
+  TLcfSystemGraphic& SystemGraphic() override;
+  TNimbusBoard& Screen() override;
+  uint32_t RepeatedButtons() override;
+  void PlayCursorSound() override;
+  bool MessageTransparent() override;
+  bool TranslucentWindows() override;
+  bool CompactBattleLayout() override;
+};
 
 class TFormLcfGameMain {
  public:
@@ -38,10 +54,14 @@ class TFormLcfGameMain {
 
   std::unique_ptr<TNimbusDraw> NimbusDraw;
   std::unique_ptr<TMultiInput> Input;
+  std::unique_ptr<TLcfMapTree> MapTree;
+  std::unique_ptr<TLcfMap> Map;
+  std::unique_ptr<TLcfDataBase> DataBase;
   std::unique_ptr<TLcfgSaveData> SaveData;
   // Scene objects by id; a slot stays empty until its scene exists, and the
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
+  TGameWindowHost WindowHost;
   TBattleRequest BattleRequest;
   bool BattleStartRequested = false;
 

@@ -2,7 +2,23 @@
 
 #include <algorithm>
 
+#include "app/GameGlobals.h"
+#include "app/GameMain.h"
+#include "app/GamePictures.h"
+#include "app/ResourceLookup.h"
+#include "data/DataBaseObj.h"
+#include "sound/Chorale.h"
+#include "ui/GR_System.h"
+
 namespace veldra {
+
+TLcfgSystem::TLcfgSystem() {
+  FaceSheet.SetSize(48, 48);
+  FaceSheet.Transparent = true;
+  Clear();
+}
+
+TLcfgSystem::~TLcfgSystem() = default;
 
 void TLcfgSystem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
   switch (id) {
@@ -105,6 +121,91 @@ void TLcfgSystem::Clear() {
   BattleTimeMode = 0;
 }
 
+void TLcfgSystem::Reset() {
+  Clear();
+  reloadSkin();
+  preloadMenuSounds();
+  LoadFace();
+}
+
+void TLcfgSystem::AfterLoad() {
+  reloadSkin();
+  LoadFace();
+}
+
+void TLcfgSystem::reloadSkin() {
+  if (!skinGraphic_) skinGraphic_ = std::make_unique<TLcfSystemGraphic>(GameForm().NimbusDraw->ScreenBoard);
+  const TLcfSystem& db = GameDataBase().System;
+  bool overridden = !SkinName.empty();
+  skinGraphic_->LoadSkin(overridden ? SkinName : db.SystemGraphic, db.SystemGraphic2, db.FramePicture);
+  skinGraphic_->BackgroundMode = overridden ? SkinBackgroundMode : db.WindowTiled;
+  skinGraphic_->SetFont(overridden ? SkinFont : db.Font);
+}
+
+void TLcfgSystem::SetSystemGraphic(const std::string& name, int32_t backgroundMode, int32_t font) {
+  const TLcfSystem& db = GameDataBase().System;
+  if (name != db.SystemGraphic || backgroundMode != db.WindowTiled || font != db.Font) {
+    SkinName = name;
+    SkinBackgroundMode = backgroundMode;
+    SkinFont = font;
+  } else {
+    SkinName.clear();
+    SkinBackgroundMode = SkinFont = 0;
+  }
+  reloadSkin();
+}
+
+void TLcfgSystem::LoadFace() {
+  if (LoadGamePicture(FaceSheet, FaceName, "FaceSet", (FaceIndex % 4) * 48, (FaceIndex / 4) * 48) && FaceMirrored)
+    FaceSheet.Mirror();
+}
+
+void TLcfgSystem::PlayMusic(const TLcfMusic& music, bool force) {
+  if (force || MusicStopped || music.FileName != CurrentMusic.FileName) {
+    if (music.FileName == "(OFF)") {
+      ChoraleStopMusic();
+    } else {
+      TResourceFile file = FindResourceFile(music.FileName, "Music", MusicExtensions);
+      if (file.Found()) {
+        ChoralePlayMusic(file.Path);
+        ChoraleFadeInMusic(music.FadeIn);
+      } else {
+        ChoraleStopMusic();  // a missing piece is silence
+      }
+    }
+  }
+  ChoraleMusicVolume(music.Volume);
+  ChoraleMusicTempo(music.Tempo);
+  ChoraleMusicBalance(music.Balance);
+  CurrentMusic.Assign(const_cast<TLcfMusic&>(music));
+  MusicStopped = 0;
+  GameForm().NimbusDraw->ResetTiming();
+}
+
+void TLcfgSystem::FadeOutMusic(int32_t milliseconds) {
+  if (MusicStopped) return;
+  ChoraleFadeOutMusic(milliseconds);
+  MusicStopped = 1;
+}
+
+void TLcfgSystem::StopMusic() {
+  ChoraleStopMusic();
+  MusicStopped = 1;
+}
+
+void TLcfgSystem::PlaySound(const TLcfSound& sound) {
+  if (sound.FileName == "(OFF)") return;
+  TResourceFile file = FindResourceFile(sound.FileName, "Sound", SoundExtensions);
+  if (file.Found()) ChoralePlaySound(file.Path, sound.Volume, sound.Tempo, sound.Balance);
+}
+
+void TLcfgSystem::preloadMenuSounds() {
+  for (TSystemSound which : {ssCursor, ssDecision, ssCancel, ssBuzzer}) {
+    TResourceFile file = FindResourceFile(GetSound(which).FileName, "Sound", SoundExtensions);
+    if (file.Found()) ChoraleCacheSound(file.Path);
+  }
+}
+
 void TLcfgSystem::LoadFromStream(ReadStream& s) {
   TCatalogBaseItem::LoadFromStream(s);
   // A count that claims more than its block holds (or than the bound allows) is cut to what is there.
@@ -114,6 +215,51 @@ void TLcfgSystem::LoadFromStream(ReadStream& s) {
                                       static_cast<size_t>(kMaxVariableId)}));
   switchCount_ = SwitchCount();
   variableCount_ = VariableCount();
+}
+
+const TLcfMusic& TLcfgSystem::GetMusic(TSystemMusic which) const {
+  const TLcfMusic& override = MusicOverrides[which];
+  return override.FileName.empty() ? GameDataBase().System.Music[which] : override;
+}
+
+void TLcfgSystem::SetMusic(TSystemMusic which, const TLcfMusic& music) {
+  TLcfMusic& override = MusicOverrides[which];
+  if (music == GameDataBase().System.Music[which])
+    override.FileName.clear();
+  else
+    override.Assign(const_cast<TLcfMusic&>(music));
+}
+
+const TLcfSound& TLcfgSystem::GetSound(TSystemSound which) const {
+  const TLcfSound& override = SoundOverrides[which];
+  return override.FileName.empty() ? GameDataBase().System.Sound[which] : override;
+}
+
+void TLcfgSystem::SetSound(TSystemSound which, const TLcfSound& sound) {
+  // The menu sounds are kept in the sound cache: the old one leaves it, the new one enters.
+  bool cached = which == ssCursor || which == ssDecision || which == ssCancel || which == ssBuzzer;
+  if (cached) {
+    TResourceFile old = FindResourceFile(GetSound(which).FileName, "Sound", SoundExtensions);
+    if (old.Found()) ChoraleUncacheSound(old.Path);
+  }
+  TLcfSound& override = SoundOverrides[which];
+  if (sound == GameDataBase().System.Sound[which])
+    override.FileName.clear();
+  else
+    override.Assign(const_cast<TLcfSound&>(sound));
+  if (cached) {
+    TResourceFile now = FindResourceFile(GetSound(which).FileName, "Sound", SoundExtensions);
+    if (now.Found()) ChoraleCacheSound(now.Path);
+  }
+}
+
+int32_t TLcfgSystem::GetTransition(TSystemTransition which) const {
+  uint8_t override = TransitionOverrides[which];
+  return override != 255 ? override : GameDataBase().System.Transition[which];
+}
+
+void TLcfgSystem::SetTransition(TSystemTransition which, int32_t type) {
+  TransitionOverrides[which] = type == GameDataBase().System.Transition[which] ? 255 : static_cast<uint8_t>(type);
 }
 
 int32_t TLcfgSystem::GetSwitch(int32_t id) const {

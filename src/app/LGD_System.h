@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_System.h"
+#include "engine/NimbusSheet.h"
 
 namespace veldra {
 
@@ -35,6 +37,8 @@ enum TSystemTransition : int32_t {
   stCount
 };
 
+class TLcfSystemGraphic;
+
 class TLcfgSystem : public TCatalogBaseItem {
  public:
   // Switch and variable ids beyond this are ignored on write and read as 0:
@@ -42,14 +46,44 @@ class TLcfgSystem : public TCatalogBaseItem {
   static constexpr int32_t kMaxSwitchId = 100000;
   static constexpr int32_t kMaxVariableId = 100000;
 
-  TLcfgSystem() { Clear(); }
+  TLcfgSystem();
+  ~TLcfgSystem() override;
 
   void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
-  // The new-game values.
+  // The new-game values of the record.
   void Clear() override;
+  // A new game: Clear, then the window skin, the menu sounds and the face are loaded anew.
+  void Reset();
+  // After a save has been read: the skin and the face of the loaded state.
+  void AfterLoad();
   // Reads the record; the switch and variable counts are then limited to what
   // their blocks hold.
   void LoadFromStream(ReadStream& s) override;
+
+  // The effective system music, sound and transition: the override when one
+  // is set, else the database's. Setting a value equal to the database's
+  // clears the override.
+  const TLcfMusic& GetMusic(TSystemMusic which) const;
+  void SetMusic(TSystemMusic which, const TLcfMusic& music);
+  const TLcfSound& GetSound(TSystemSound which) const;
+  void SetSound(TSystemSound which, const TLcfSound& sound);
+  int32_t GetTransition(TSystemTransition which) const;
+  void SetTransition(TSystemTransition which, int32_t type);
+
+  // Plays the piece unless it is already playing (or `force`); in every case
+  // the record's volume, tempo and balance are applied.
+  void PlayMusic(const TLcfMusic& music, bool force);
+  void FadeOutMusic(int32_t milliseconds);
+  void StopMusic();
+  void PlaySound(const TLcfSound& sound);
+  void PlaySystemSound(TSystemSound which) { PlaySound(GetSound(which)); }
+  // Sets the skin override (cleared when all three equal the database's) and reloads the skin.
+  void SetSystemGraphic(const std::string& name, int32_t backgroundMode, int32_t font);
+  // The window skin in use; made at the first Reset.
+  TLcfSystemGraphic& SkinGraphic() { return *skinGraphic_; }
+  // The face cell of FaceName and FaceIndex into FaceSheet (mirrored when asked); cleared when no face is set.
+  void LoadFace();
+  TNimbusSheet FaceSheet;
 
   int32_t GetSwitch(int32_t id) const;
   void SetSwitch(int32_t id, int32_t value);
@@ -99,6 +133,10 @@ class TLcfgSystem : public TCatalogBaseItem {
   bool FaceShown() const { return !FaceName.empty() && MessageInUse; }
 
  private:
+  void reloadSkin();
+  void preloadMenuSounds();
+
+  std::unique_ptr<TLcfSystemGraphic> skinGraphic_;
   std::vector<uint8_t> switches_;
   std::vector<int32_t> variables_;
   // The stored counts; kept equal to the arrays' sizes.

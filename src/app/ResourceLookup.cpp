@@ -143,6 +143,7 @@ std::optional<std::string> resolveFolder(std::string folder, std::span<const std
 
 std::optional<std::string> findIn(const std::string& base, const std::vector<std::string>& parts,
                                   TExtensionList extensions) {
+  if (base.empty()) return std::nullopt;  // never the current directory
   auto folder = resolveFolder(base, std::span(parts).first(parts.size() - 1));
   if (!folder) return std::nullopt;
   auto listing = cache().get(*folder);

@@ -88,8 +88,8 @@ TRunControl::TRunControl(const TRunOptions& options, platform::InputDevices& rea
 
 void TRunControl::Attach(TNimbusDraw& draw) {
   draw_ = &draw;
-  draw.OnFrameWaited = [this](uint64_t waits) { frameWaited(waits); };
   applyScript(0);
+  if (frameLimit_ == 0) draw.Terminate();
 }
 
 void TRunControl::applyScript(uint64_t frame) {
@@ -102,7 +102,7 @@ void TRunControl::applyScript(uint64_t frame) {
     if (key > 0 && !before.count(key)) draw_->InjectKeyDown(key, alt && key != vk::kMenu);
 }
 
-void TRunControl::frameWaited(uint64_t waits) {
+void TRunControl::FrameWaited(uint64_t waits) {
   if (trace_) {
     *trace_ << "wait=" << waits;
     if (TraceFields) *trace_ << ' ' << TraceFields();

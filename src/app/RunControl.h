@@ -49,11 +49,13 @@ class TRunControl {
   platform::InputDevices& Input() { return input_; }
   // Fields of a trace line after "wait=N" (for example "frame=12 scene=6").
   std::function<std::string()> TraceFields;
-  // Hooks into the display: applies the script for frame 0 now.
+  // Works on this display from now on: applies the script for frame 0 now.
   void Attach(TNimbusDraw& draw);
+  // Called at the end of every frame wait with the number of waits so far:
+  // trace, screenshots, the script, and the frame limit (which ends the program).
+  void FrameWaited(uint64_t waits);
 
  private:
-  void frameWaited(uint64_t waits);
   void applyScript(uint64_t frame);
 
   TScriptedInput input_;

@@ -6,33 +6,37 @@ namespace veldra {
 
 namespace {
 
-void readField(TCatalogVarData& var, ReadStream& payload) {
-  size_t length = payload.Size();
+// Reads the payload of `length` bytes at the stream's position into the bound
+// field; the caller moves past the payload afterwards, whatever was read.
+void readField(TCatalogVarData& var, ReadStream& s, size_t length) {
   switch (var.Kind) {
     case ckInteger: {
       // Decoded even when the chunk claims more bytes; one that ends beyond
       // the chunk leaves the field as it was.
       int32_t value;
-      if (TryReadPackedInt(payload, length, value)) var.Int() = value;
+      if (TryReadPackedInt(s, length, value)) var.Int() = value;
       break;
     }
     case ckFixedBlock:
     case ckByte:
     case ckDouble:
-      if (length == static_cast<size_t>(var.Size)) payload.Read(var.Data, length);
+      if (length == static_cast<size_t>(var.Size)) s.Read(var.Data, length);
       break;
     case ckBlock: {
       uint8_t* bytes = var.ResizeBlock(var.Data, length);
-      payload.Read(bytes, length / var.Layout.ElementSize * var.Layout.ElementSize);
+      s.Read(bytes, length / var.Layout.ElementSize * var.Layout.ElementSize);
       break;
     }
     case ckString:
-      var.String().assign(payload.ReadView(length));
+      var.String().assign(s.ReadView(length));
       break;
     case ckList:
-    case ckRecord:
+    case ckRecord: {
+      // Within its own window, so that it never reads into the chunks after it.
+      ReadStream payload = s.Chunk(length);
       var.Object().LoadFromStream(payload);
       break;
+    }
     case ckNone:
       break;
   }
@@ -68,17 +72,6 @@ void writeField(const TCatalogVarData& var, WriteStream& s) {
 
 }  // namespace
 
-bool TCatalogVarData::IsOmitted() const {
-  switch (Kind) {
-    case ckInteger: return Int() == DefaultInt;
-    case ckByte: return Byte() == DefaultByte;
-    case ckDouble: return Double() == DefaultDouble;
-    case ckString: return OmitIfEmpty && String().empty();
-    case ckNone: return true;
-    default: return false;
-  }
-}
-
 void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
   WriteStream copy;
   source.SaveToStream(copy);
@@ -94,10 +87,12 @@ void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
     if (s.IsChunkWindow() && s.AtEnd()) return;
     int32_t id = ReadPackedInt(s);
     if (id == 0) return;
-    ReadStream payload = s.Chunk(ReadPackedLength(s));
+    size_t length = ReadPackedLength(s);
+    size_t end = s.Position() + length;
     var.Kind = ckNone;
     BindChunk(id, var, true);
-    readField(var, payload);
+    readField(var, s, length);
+    s.Seek(end);
   }
 }
 

@@ -13,6 +13,8 @@
 //   }
 //
 // The binding names the field, so that dumps (CatalogJson.h) need nothing per class.
+// Each class's Clear resets its own fields and calls its base's Clear; each
+// constructor calls its own Clear (a base constructor cannot reach it).
 #pragma once
 
 #include <array>
@@ -163,7 +165,16 @@ class TCatalogVarData {
 
   // True when a bound field is left out of the written record: an integer,
   // byte or double equal to its default, or an empty string bound as omittable.
-  bool IsOmitted() const;
+  bool IsOmitted() const {
+    switch (Kind) {
+      case ckInteger: return Int() == DefaultInt;
+      case ckByte: return Byte() == DefaultByte;
+      case ckDouble: return Double() == DefaultDouble;
+      case ckString: return OmitIfEmpty && String().empty();
+      case ckNone: return true;
+      default: return false;
+    }
+  }
 
  private:
   void set(TChunkKind kind, const char* name, void* data, int32_t size) {

@@ -145,7 +145,10 @@ void fieldFromJson(TCatalogVarData& var, const Json& json, const std::string& en
 }
 
 Json recordToJson(TCatalogBaseItem& record, const std::string& encoding, Json fields) {
-  VisitFields(record, false, [&](int32_t, TCatalogVarData& var) { fields[var.Name] = fieldToJson(var, encoding); });
+  VisitFields(record, false, [&](int32_t, TCatalogVarData& var) {
+    VELDRA_ASSERT(!fields.contains(var.Name));  // every field of a record needs a name of its own
+    fields[var.Name] = fieldToJson(var, encoding);
+  });
   return fields;
 }
 

@@ -1,16 +1,50 @@
-// The container of every run-time state object of a game: a new game resets
-// them, loading a save replaces their contents; nothing is recreated.
+// The save files "Save01.lsd" to "Save15.lsd" and the container of every
+// run-time state object of a game: a new game resets them, loading a save
+// replaces their contents; nothing is recreated.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "app/LGD_System.h"
+#include "data/Catalog.h"
+#include "data/LD_MapTree.h"
 
 namespace veldra {
+
+inline constexpr const char* kSaveDataSignature = "LcfSaveData";
+inline constexpr int32_t kSaveSlotCount = 15;
+
+// What the save and load screens show of a slot without loading the game.
+class TLcfgSaveHeader : public TCatalogBaseItem {
+ public:
+  TLcfgSaveHeader() { Clear(); }
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
+  void Clear() override;
+
+  double SaveTime = 0;  // days since 30 December 1899; 0 or less: the slot holds no game
+  std::string LeaderName;
+  int32_t LeaderLevel = 0;
+  int32_t LeaderHp = 0;
+  std::array<std::string, 4> FaceName;
+  std::array<int32_t, 4> FaceIndex{};
+};
 
 class TLcfgSaveData {
  public:
   // Resets every state object to a new game.
   void ResetAll();
+  // ResetAll, then the party goes to the start position of the map tree;
+  // raises "You must set a starting party position." when it has none.
+  void NewGame(const TLcfMapTree& mapTree);
+  // The slot's file: in the game folder, or, when the game folder cannot be
+  // written, in the documents folder under the game folder's name (created).
+  std::string SlotFileName(int32_t slot) const;
+  // Reads only the slot's header; false (and an empty header) when the slot
+  // is missing or cannot be read.
+  bool LoadHeader(int32_t slot);
 
+  TLcfgSaveHeader Header;
   TLcfgSystem System;
 };
 

@@ -7,7 +7,7 @@
 
 namespace veldra {
 
-bool TryReadPackedInt(ReadStream& s, size_t limit, int32_t& out) {
+bool TryReadPackedIntSlow(ReadStream& s, size_t limit, int32_t& out) {
   size_t start = s.Position();
   size_t available = std::min(limit, s.Remaining());
   uint32_t value = 0;
@@ -31,12 +31,6 @@ void WritePackedInt(WriteStream& s, int32_t value, bool withLength) {
   if (withLength) bytes[k++] = static_cast<uint8_t>(n);
   for (int i = n - 1; i >= 0; --i) bytes[k++] = static_cast<uint8_t>(((v >> (7 * i)) & 0x7F) | (i ? 0x80 : 0));
   s.Write(bytes, static_cast<size_t>(k));
-}
-
-size_t ReadPackedLength(ReadStream& s) {
-  int32_t n = ReadPackedInt(s);
-  if (n < 0 || static_cast<size_t>(n) > s.Remaining()) throw EStreamReadError();
-  return static_cast<size_t>(n);
 }
 
 std::string ReadPackedString(ReadStream& s) {
@@ -72,9 +66,14 @@ void WriteTopLevelChunk(WriteStream& s, int32_t id, TStoredObject& object) {
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EFileOpenError(path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EFileOpenError(path);
-  return bytes;
+  try {
+    // A folder opens, but fails on the first read.
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw EFileOpenError(path);
+    return bytes;
+  } catch (const std::ios_base::failure&) {
+    throw EFileOpenError(path);
+  }
 }
 
 }  // namespace veldra

@@ -48,6 +48,10 @@ class ReadStream {
     if (count > Remaining()) throw EStreamReadError();
     pos_ += count;
   }
+  uint8_t PeekByte() const {
+    if (pos_ == end_) throw EStreamReadError();
+    return *pos_;
+  }
   uint8_t ReadByte() {
     if (pos_ == end_) throw EStreamReadError();
     return *pos_++;
@@ -124,7 +128,14 @@ inline int32_t ReadPackedInt(ReadStream& s) {
 
 // Reads a packed integer that must end within `limit` bytes; false (and the
 // stream left where it was) when it does not.
-bool TryReadPackedInt(ReadStream& s, size_t limit, int32_t& out);
+bool TryReadPackedIntSlow(ReadStream& s, size_t limit, int32_t& out);
+inline bool TryReadPackedInt(ReadStream& s, size_t limit, int32_t& out) {
+  if (limit >= 1 && !s.AtEnd() && s.PeekByte() < 0x80) {
+    out = s.ReadByte();
+    return true;
+  }
+  return TryReadPackedIntSlow(s, limit, out);
+}
 
 // When `withLength` is set, first one byte holding the packed form's size: the
 // length and payload of an integer chunk in one call.
@@ -137,7 +148,11 @@ void WritePackedString(WriteStream& s, std::string_view text);
 
 // A packed length or count that must be non-negative and fit in what remains of
 // `s` (each unit taking at least one byte); EStreamReadError otherwise.
-size_t ReadPackedLength(ReadStream& s);
+inline size_t ReadPackedLength(ReadStream& s) {
+  int32_t n = ReadPackedInt(s);
+  if (n < 0 || static_cast<size_t>(n) > s.Remaining()) throw EStreamReadError();
+  return static_cast<size_t>(n);
+}
 
 // The file signature; EStreamReadError when it is not `expected`.
 void ReadSignature(ReadStream& s, std::string_view expected);

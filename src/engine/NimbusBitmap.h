@@ -55,8 +55,9 @@ class TByteReader {
   size_t pos_ = 0;
 };
 
-// Largest decoded picture accepted, in bytes; anything larger is taken for a broken header.
-inline constexpr uint64_t kMaxPictureBytes = 256ull << 20;
+// Largest decoded picture accepted, in bytes (8192 x 8192 paletted); anything
+// larger is taken for a broken header.
+inline constexpr uint64_t kMaxPictureBytes = 64ull << 20;
 // Whether `rawBytes` of image data can come out of `packedBytes` of deflate data
 // (deflate packs at most about 1032 to 1) and stay within kMaxPictureBytes.
 bool PlausibleInflatedSize(uint64_t rawBytes, uint64_t packedBytes);

@@ -57,6 +57,7 @@ Header readHeader(TByteReader& in) {
   if (size > 40 || maskCount > 0)
     for (uint32_t& m : h.masks) m = in.U32LE();
   h.paletteOffset = 14 + size + 4 * maskCount;
+  in.Seek(h.paletteOffset);  // past the alpha mask and the rest of a longer header
   return h;
 }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,10 +34,13 @@ struct InflateStream {
   InflateStream& operator=(const InflateStream&) = delete;
 };
 
-uint8_t paeth(int a, int b, int c) {
-  int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-  return static_cast<uint8_t>(pb <= pc ? b : c);
+// a if pa <= pb and pa <= pc, else b if pb <= pc, else c; written without
+// branches, as this sits in the tightest loop of decoding.
+inline uint8_t paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  const int other = pb <= pc ? b : c;
+  const int least = pb <= pc ? pb : pc;
+  return static_cast<uint8_t>(pa <= least ? a : other);
 }
 
 // Undoes the row filter in place; row[0] is the filter byte, prev the previous
@@ -64,12 +68,15 @@ void unfilter(uint8_t* row, const uint8_t* prev, size_t length, size_t bpp) {
   }
 }
 
-// The image data, fed chunk by chunk and inflated row by row.
+// The image data, fed chunk by chunk. Inflation goes into a staging buffer of
+// several rows (zlib's fast path needs room), and every completed row is
+// unfiltered into the bitmap.
 class RowInflater {
  public:
   RowInflater(TNimbusBitmap& bitmap, size_t bpp)
-      : bitmap_(bitmap), bpp_(bpp), rowBytes_(static_cast<size_t>(bitmap.Width) * bpp),
-        current_(rowBytes_ + 1, 0), previous_(rowBytes_ + 1, 0) {}
+      : bitmap_(bitmap), bpp_(bpp), rowBytes_(static_cast<size_t>(bitmap.Width) * bpp), rowLength_(rowBytes_ + 1),
+        stageRows_(std::max<size_t>(1, kStageBytes / rowLength_)), stage_(stageRows_ * rowLength_, 0),
+        previous_(rowLength_, 0) {}
 
   // True while a row has been started but not finished: the next chunk must
   // then carry on the image data.
@@ -81,13 +88,15 @@ class RowInflater {
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());
     while (row_ < bitmap_.Height) {
-      z.next_out = current_.data() + filled_;
-      z.avail_out = static_cast<uInt>(current_.size() - filled_);
-      uInt inBefore = z.avail_in, outBefore = z.avail_out;
-      int result = inflate(&z, Z_NO_FLUSH);
-      filled_ = current_.size() - z.avail_out;
-      bool progress = z.avail_in != inBefore || z.avail_out != outBefore;
-      if (filled_ == current_.size()) finishRow();
+      // Never more than the rows still missing.
+      const size_t room = std::min<size_t>(stageRows_, bitmap_.Height - row_) * rowLength_;
+      z.next_out = stage_.data() + filled_;
+      z.avail_out = static_cast<uInt>(room - filled_);
+      const uInt inBefore = z.avail_in, outBefore = z.avail_out;
+      const int result = inflate(&z, Z_NO_FLUSH);
+      filled_ = room - z.avail_out;
+      const bool progress = z.avail_in != inBefore || z.avail_out != outBefore;
+      finishRows();
       if (result == Z_STREAM_END) {
         ended_ = true;
         if (filled_ > 0 && row_ < bitmap_.Height) invalid();  // the data stops inside a row
@@ -102,20 +111,31 @@ class RowInflater {
   }
 
  private:
-  void finishRow() {
-    unfilter(current_.data(), previous_.data(), rowBytes_, bpp_);
-    uint8_t* out = bitmap_.Row(row_);
-    std::memcpy(out, current_.data() + 1, rowBytes_);
-    if (bpp_ == 3)
-      for (size_t i = 0; i + 2 < rowBytes_; i += 3) std::swap(out[i], out[i + 2]);
-    current_.swap(previous_);
-    filled_ = 0;
-    ++row_;
+  static constexpr size_t kStageBytes = 64 * 1024;
+
+  // Unfilters the complete rows of the stage and keeps the started one.
+  void finishRows() {
+    const size_t rows = filled_ / rowLength_;
+    if (rows == 0) return;
+    const uint8_t* prev = previous_.data();
+    for (size_t i = 0; i < rows; ++i) {
+      uint8_t* cur = stage_.data() + i * rowLength_;
+      unfilter(cur, prev, rowBytes_, bpp_);
+      uint8_t* out = bitmap_.Row(row_++);
+      std::memcpy(out, cur + 1, rowBytes_);
+      if (bpp_ == 3)
+        for (size_t k = 0; k + 2 < rowBytes_; k += 3) std::swap(out[k], out[k + 2]);
+      prev = cur;
+    }
+    std::memcpy(previous_.data(), prev, rowLength_);
+    const size_t used = rows * rowLength_;
+    std::memmove(stage_.data(), stage_.data() + used, filled_ - used);
+    filled_ -= used;
   }
 
   TNimbusBitmap& bitmap_;
-  size_t bpp_, rowBytes_;
-  std::vector<uint8_t> current_, previous_;
+  const size_t bpp_, rowBytes_, rowLength_, stageRows_;
+  std::vector<uint8_t> stage_, previous_;
   size_t filled_ = 0;
   int32_t row_ = 0;
   bool ended_ = false;

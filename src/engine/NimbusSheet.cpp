@@ -460,8 +460,9 @@ void TNimbusBoard::StretchSheet(const TRect& destRect, TNimbusSheet& sheet, cons
     return;
   }
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  auto sourceX = [&](int64_t x) { return srcRect.Left + (x - destRect.Left) * sw / dw; };
-  auto sourceY = [&](int64_t y) { return srcRect.Top + (y - destRect.Top) * sh / dh; };
+  // x never lies left of destRect.Left, and both factors are below 2^32.
+  auto sourceX = [&](int64_t x) { return srcRect.Left + int64_t(uint64_t(x - destRect.Left) * uint64_t(sw) / uint64_t(dw)); };
+  auto sourceY = [&](int64_t y) { return srcRect.Top + int64_t(uint64_t(y - destRect.Top) * uint64_t(sh) / uint64_t(dh)); };
   int64_t x0 = std::max<int64_t>(destRect.Left, 0), x1 = std::min<int64_t>(destRect.Right, width_);
   int64_t y0 = std::max<int64_t>(destRect.Top, 0), y1 = std::min<int64_t>(destRect.Bottom, height_);
   validRange(x0, x1, sheet.Width(), sourceX);
@@ -496,7 +497,7 @@ void TNimbusBoard::DrawSheetRotated(int32_t cx, int32_t cy, double zoom, uint8_t
   if (isEmpty(visible)) return;
   syncBrightness(sheet);
   const double s = Sin256(angle), c = Cos256(angle), z = zoom;
-  const double w = srcRect.Width(), h = srcRect.Height();
+  const double w = double(srcRect.Right) - srcRect.Left, h = double(srcRect.Bottom) - srcRect.Top;
   const double p0x = cx - z * (pivotX * c - pivotY * s), p0y = cy - z * (pivotX * s + pivotY * c);
   const double cornersX[4] = {p0x, p0x + z * w * c, p0x - z * h * s, p0x - z * h * s + z * w * c};
   const double cornersY[4] = {p0y, p0y + z * w * s, p0y + z * h * c, p0y + z * h * c + z * w * s};
@@ -539,32 +540,40 @@ void TNimbusBoard::DrawSheetWaver(int32_t cx, int32_t cy, double zoom, int32_t p
   const int64_t dw = truncClamped(zoom * sw), dh = truncClamped(zoom * sh);
   if (zhw <= 0 || zhh <= 0 || dw <= 0 || dh <= 0) return;
   const int64_t x0 = cx - zhw, y0 = cy - zhh;
-  auto sourceX = [&](int64_t i) { return srcRect.Left + std::min(sw - 1, sw * i / (2 * zhw)); };
+  const uint64_t across = 2 * static_cast<uint64_t>(zhw);
+  auto sourceX = [&](int64_t i) {
+    return srcRect.Left + std::min<int64_t>(sw - 1, static_cast<int64_t>(uint64_t(sw) * uint64_t(i) / across));
+  };
   auto sourceY = [&](int64_t j) { return srcRect.Top + std::min(sh - 1, sh * j / (2 * zhh)); };
   auto shift = [&](int64_t j) {
-    const int64_t step = sh * j * 256 / dh / periods;
+    const auto step = static_cast<int64_t>(static_cast<unsigned __int128>(sh) * j * 256 / dh / periods);
     return truncClamped(zoom * amplitude * Sin256(static_cast<uint8_t>(phase + step)));
   };
 
-  // Column table over every i that some row can show.
-  const int64_t reach = truncClamped(std::abs(zoom * amplitude)) + 1;
-  int64_t i0 = std::max<int64_t>(0, -x0 - reach), i1 = std::min<int64_t>(dw, width_ - x0 + reach);
-  validRange(i0, i1, sheet.Width(), sourceX);
   int64_t j0 = std::max<int64_t>(0, -y0), j1 = std::min<int64_t>(dh, height_ - y0);
   validRange(j0, j1, sheet.Height(), sourceY);
-  if (i0 >= i1 || j0 >= j1) return;
+  if (j0 >= j1) return;
   syncBrightness(sheet);
-  columns_.resize(i1 - i0);
-  for (int64_t i = i0; i < i1; ++i) columns_[i - i0] = static_cast<int32_t>(sourceX(i));
-
-  for (int64_t j = j0; j < j1; ++j) {
-    const int64_t left = x0 + shift(j);
-    const int64_t first = std::max(i0, -left), last = std::min(i1, width_ - left);
-    if (first >= last) continue;
-    drawMappedRow(static_cast<int32_t>(y0 + j), static_cast<int32_t>(left + first),
-                  sheet.RowPointer(static_cast<int32_t>(sourceY(j))), columns_.data() + (first - i0),
-                  static_cast<int32_t>(last - first), sheet);
-  }
+  withInk(sheet, [&](const Ink& ink, auto transparent, auto blend) {
+    for (int64_t j = j0; j < j1; ++j) {
+      const int64_t left = x0 + shift(j);
+      int64_t first = std::max<int64_t>(0, -left), last = std::min<int64_t>(dw, width_ - left);
+      validRange(first, last, sheet.Width(), sourceX);
+      if (first >= last) continue;
+      // Source columns sw * i div across, stepped without dividing per pixel.
+      uint64_t q = uint64_t(sw) * uint64_t(first) / across, r = uint64_t(sw) * uint64_t(first) % across;
+      const uint64_t stepQ = uint64_t(sw) / across, stepR = uint64_t(sw) % across;
+      const uint8_t* src = sheet.RowPointer(static_cast<int32_t>(sourceY(j)));
+      uint16_t* d = Row(static_cast<int32_t>(y0 + j));
+      for (int64_t i = first; i < last; ++i) {
+        put<decltype(transparent)::value, decltype(blend)::value>(d + (left + i), src[srcRect.Left + std::min<int64_t>(q, sw - 1)],
+                                                                  ink);
+        q += stepQ;
+        r += stepR;
+        if (r >= across) r -= across, ++q;
+      }
+    }
+  });
 }
 
 }  // namespace veldra

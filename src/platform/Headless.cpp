@@ -57,6 +57,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform() {
   p->Input = std::make_unique<HeadlessInput>();
   p->Settings = CreateUserSettingsStore();
   p->Messages = CreateStderrMessageBox();
+  p->Audio = CreateHeadlessAudioDevice(*p->Clock);
   return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/InputDevices.h"
@@ -19,12 +20,16 @@ struct Platform {
   std::unique_ptr<platform::InputDevices> Input;
   std::unique_ptr<platform::SettingsStore> Settings;
   std::unique_ptr<platform::MessageBox> Messages;
+  // The sound output; made last and destroyed first.
+  std::unique_ptr<platform::AudioDevice> Audio;
 };
 
 // A window (hidden until the first mode is set), the real clock, keyboard,
-// joysticks and mouse. Throws veldra::Exception when SDL cannot start.
+// joysticks, mouse and the sound card (or a silent output without one).
+// Throws veldra::Exception when SDL cannot start.
 std::unique_ptr<Platform> CreateSdlPlatform();
-// No window and no devices; the clock is virtual and starts at 0.
+// No window and no devices; the clock is virtual and starts at 0; sound is
+// mixed into memory in step with it.
 std::unique_ptr<Platform> CreateHeadlessPlatform();
 // Settings kept in the per-user file ConfigFolder() + "settings.ini".
 std::unique_ptr<SettingsStore> CreateUserSettingsStore();

@@ -261,6 +261,7 @@ class SdlMessageBox : public MessageBox {
 // Shuts SDL down after the devices that use it are gone.
 struct SdlPlatform : Platform {
   ~SdlPlatform() {
+    Audio.reset();
     Messages.reset();
     Input.reset();
     Display.reset();
@@ -282,6 +283,7 @@ std::unique_ptr<Platform> CreateSdlPlatform() {
     p->Clock = std::make_unique<SteadyClock>();
     p->Input = std::make_unique<SdlInput>();
     p->Settings = CreateUserSettingsStore();
+    p->Audio = CreateSdlAudioDevice(*p->Clock);
   } catch (...) {
     p.reset();
     throw;

@@ -1,5 +1,8 @@
 #include "app/LGD_System.h"
 
+#include "app/GameGlobals.h"
+#include "data/DataBaseObj.h"
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -87,6 +90,44 @@ TEST(LGD_System, NewGameValuesAndWhatASaveOfThemHolds) {
   load(again, bytes);
   EXPECT_EQ(again.FrameCount, 0);
   EXPECT_EQ(save(again), bytes);
+}
+
+TEST(LGD_System, OverridesFallBackToTheDatabaseAndClearWhenEqualToIt) {
+  auto os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
+  TLcfDataBase db;
+  db.System.Music[TLcfSystem::kBattleMusic].FileName = "Battle1";
+  db.System.Transition[TLcfSystem::kTeleportErase] = 3;
+  SetGameDataBase(&db);
+  TLcfgSystem s;
+  EXPECT_EQ(s.GetMusic(smBattle).FileName, "Battle1");
+
+  TLcfMusic other;
+  other.FileName = "Battle2";
+  other.Volume = 80;
+  s.SetMusic(smBattle, other);
+  EXPECT_EQ(s.GetMusic(smBattle).FileName, "Battle2");
+  EXPECT_EQ(s.GetMusic(smBattle).Volume, 80);
+
+  TLcfMusic same;
+  same.Assign(db.System.Music[TLcfSystem::kBattleMusic]);
+  s.SetMusic(smBattle, same);
+  EXPECT_EQ(s.MusicOverrides[smBattle].FileName, "");  // no override: a save carries chunk 72 with an empty name
+  EXPECT_EQ(s.GetMusic(smBattle).FileName, "Battle1");
+
+  TLcfSound sound;
+  sound.FileName = "Cursor2";
+  s.SetSound(ssCursor, sound);
+  EXPECT_EQ(s.GetSound(ssCursor).FileName, "Cursor2");
+
+  EXPECT_EQ(s.GetTransition(stTeleportErase), 3);
+  s.SetTransition(stTeleportErase, 7);
+  EXPECT_EQ(s.GetTransition(stTeleportErase), 7);
+  s.SetTransition(stTeleportErase, 3);
+  EXPECT_EQ(s.TransitionOverrides[stTeleportErase], 255);
+  SetGameDataBase(nullptr);
+  SetOs(nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,24 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/DataBaseObj.h"
+#include "data/LD_MapTree.h"
+#include "engine/PngWriter.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
 namespace {
+
+// A game of default database and map tree, written with the project's own writers.
+void writeMinimalGame(const std::string& folder, bool database = true) {
+  WriteStream tree;
+  TLcfMapTree().SaveFile(tree);
+  WriteFileBytes(folder + "VELDRA.lmt", tree.Bytes());
+  if (!database) return;
+  WriteStream db;
+  TLcfDataBase().SaveToStream(db);
+  WriteFileBytes(folder + "VELDRA.ldb", db.Bytes());
+}
 
 struct Result {
   int status = -1;
@@ -67,19 +81,28 @@ TEST_F(Program, BadCommandLinesFailWithOneClearLine) {
   }
 }
 
-TEST_F(Program, FolderWithoutDatabaseFailsNamingTheFile) {
+TEST_F(Program, MissingOrBrokenGameFilesFailWithAMessage) {
   test::TempFolder game;
   std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nFullPackageFlag=1\n";
-  std::ofstream(game.Path() + "VELDRA.lmt") << "x";
-  Result r = run("--headless --frames 10 --game " + game.Path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("VELDRA.ldb"), std::string::npos) << r.output;
+  writeMinimalGame(game.Path(), false);
+  Result noDatabase = run("--headless --frames 10 --game " + game.Path());
+  EXPECT_EQ(noDatabase.status, 1);
+  EXPECT_NE(noDatabase.output.find("VELDRA.ldb"), std::string::npos) << noDatabase.output;
+
+  std::ofstream(game.Path() + "VELDRA.ldb") << "\x0bLcfDataBas";  // cut inside the signature
+  Result broken = run("--headless --frames 10 --game " + game.Path());
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_NE(broken.output.find("Stream read error"), std::string::npos) << broken.output;
+
+  writeMinimalGame(game.Path());
+  std::filesystem::rename(game.Path() + "VELDRA.ldb", game.Path() + "veldra.LDB");  // copied in another case
+  EXPECT_EQ(run("--headless --frames 10 --game " + game.Path()).status, 0);
+  EXPECT_EQ(run("--headless --frames 10 --encoding NOSUCH --game " + game.Path()).status, 2);
 }
 
 TEST_F(Program, RuntimePackageIsRequiredUnlessTheGameIsComplete) {
   test::TempFolder game;
-  std::ofstream(game.Path() + "VELDRA.ldb") << "x";
-  std::ofstream(game.Path() + "VELDRA.lmt") << "x";
+  writeMinimalGame(game.Path());
   std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nGameTitle=T\n";
   Result missing = run("--headless --frames 5 --game " + game.Path(), "VELDRA_RTP=");
   EXPECT_EQ(missing.status, 1);
@@ -106,6 +129,22 @@ TEST_F(Program, RealGamePlaysHeadlessForTheRequestedFrames) {
     EXPECT_EQ(t[0].rfind("wait=1 frame=", 0), 0u) << t[0];
     EXPECT_NE(t[599].find("scene=6"), std::string::npos) << t[599];
   }
+}
+
+TEST_F(Program, TitleShowsTheLogoThenTheCommandsAndShutsDown) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::TempFolder work;
+  // The logo and the title's fade-in are over by frame 300: down twice to "shut down", then decide.
+  std::ofstream(work.Path() + "input.txt") << "300 down\n301 -\n310 down\n311 -\n320 decision\n321 -\n";
+  Result r = run("--headless --game " + test::FixtureGamesFolder() + "you-may-not --frames 2000 --input " +
+                     work.Path() + "input.txt --trace " + work.Path() + "t.txt --screenshot 60:" + work.Path() +
+                     "logo.png",
+                 emptyPackage());
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = lines(work.Path() + "t.txt");
+  EXPECT_GT(t.size(), 320u);
+  EXPECT_LT(t.size(), 400u);  // ended by the command, not by the frame limit
+  EXPECT_TRUE(std::filesystem::exists(work.Path() + "logo.png"));
 }
 
 TEST_F(Program, ScriptedF12ResetsTheGame) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 
 #include "support/TestSupport.h"
 
@@ -243,6 +244,24 @@ TEST(Catalog, MalformedRecordsAreReadErrors) {
     SCOPED_TRACE(what);
     TSample s;
     EXPECT_THROW(load(s, bytes), EStreamReadError);
+  }
+}
+
+TEST(Catalog, DamagedDataLoadsOrFailsWithAReadError) {
+  TSample original;
+  fill(original);
+  const Bytes good = save(original);
+  std::mt19937 random(12345);
+  for (int round = 0; round < 3000; ++round) {
+    Bytes damaged = good;
+    int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes; ++i) damaged[random() % damaged.size()] = static_cast<uint8_t>(random());
+    if (round % 3 == 0) damaged.resize(random() % damaged.size());
+    TSample s;
+    try {
+      load(s, damaged);
+    } catch (const EStreamReadError&) {
+    }
   }
 }
 

@@ -424,6 +424,35 @@ TEST(NimbusSheetEffects, EveryScaledDrawingKeepsTransparentPixels) {
   }
 }
 
+// Extreme coordinates must neither overflow (the sanitizer build checks) nor draw.
+TEST(NimbusSheetEffects, ExtremeCoordinatesAreSafe) {
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const TRect huge{kMin, kMin, kMax, kMax};
+  TNimbusSheet sheet;
+  makeIndexSheet(sheet, 3, 3);
+  TNimbusBoard board(4, 4), other(4, 4);
+  board.DrawSheet(kMax, kMin, huge, sheet);
+  board.DrawSheet(kMin, kMax, {kMax, kMax, kMin, kMin}, sheet);
+  board.StretchSheet(huge, sheet, {kMin, 0, kMax, 2});
+  board.StretchSheet({0, 0, 4, 4}, sheet, huge);
+  board.DrawSheetZoomed(kMax, kMin, 1e300, kMax, kMax, huge, sheet);
+  board.DrawSheetZoomed(kMax, kMin, 1.0, kMin, kMin, huge, sheet);
+  board.DrawSheetRotated(kMax, kMin, 1e-300, 33, kMax, kMin, huge, sheet);
+  board.DrawSheetRotated(0, 0, 1e9, 200, kMin, kMax, huge, sheet);
+  board.DrawSheetWaver(kMax, kMin, 1e9, kMax, 1, kMax, kMax, kMax, huge, sheet);
+  board.DrawSheetWaver(0, 0, 3.0, kMin, kMax, kMin, 1, 1, {0, kMin, 3, kMax}, sheet);
+  board.CopyBoard(kMin, kMax, huge, other);
+  board.FillColor(huge, 1, 2, 3);
+  sheet.CopySheet(kMax, kMax, huge, sheet);
+  sheet.FillIndex(huge, 1);
+  EXPECT_TRUE(sheet.IsRectSolid(huge));
+  EXPECT_TRUE(sheet.SameContent(huge, {0, 0, 3, 3}));
+  TNimbusBitmap bitmap;
+  bitmap.Reset(2, 2, 8, true);
+  sheet.LoadFromBitmap(bitmap, kMin, kMax);
+  sheet.LoadFromBitmap(bitmap, kMax, kMin);
+}
+
 // ---------------------------------------------------------------------------
 // Fills, hue, mirror and rectangle queries
 

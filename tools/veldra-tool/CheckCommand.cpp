@@ -13,7 +13,7 @@ namespace veldra::tool {
 
 namespace {
 
-const TCommand& command() { return *FindCommand("check"); }
+const TCommand& command() { return CommandNamed("check"); }
 
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool check GAME_FOLDER\n\n"

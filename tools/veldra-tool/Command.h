@@ -1,5 +1,6 @@
-// The commands of veldra-tool. Each command lives in its own file and is
-// listed in Commands.cpp; adding one is adding its file and its line there.
+// The commands of veldra-tool. Each command lives in its own file
+// (FooCommand.cpp defining RunFooCommand, declared below) and has one line in
+// the table of Commands.cpp.
 #pragma once
 
 #include <iosfwd>
@@ -23,8 +24,8 @@ struct TCommand {
 };
 
 std::span<const TCommand> Commands();
-// The command of that name, or nullptr.
-const TCommand* FindCommand(const std::string& name);
+// The command of that name; it must exist.
+const TCommand& CommandNamed(const std::string& name);
 
 // The whole program: argv without the program name.
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
@@ -37,5 +38,6 @@ int RunImageCommand(const std::vector<std::string>& args, std::ostream& out, std
 int RunDumpCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMidiCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace veldra::tool

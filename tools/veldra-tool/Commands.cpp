@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include "app/Errors.h"
 #include "veldra-tool/Command.h"
 
 namespace veldra::tool {
@@ -13,6 +14,8 @@ const TCommand kCommands[] = {
     {"pack", "FILE.json OUT", "write a database, map tree or map unit back from its JSON", RunPackCommand},
     {"check", "GAME_FOLDER", "load the database, the map tree and every map; report the files that fail",
      RunCheckCommand},
+    {"midi", "FILE OUT.wav [SECONDS]",
+     "render a MIDI file through the sequencer and synthesizer, looping, into a WAV file", RunMidiCommand},
 };
 
 void printHelp(std::ostream& out) {
@@ -25,10 +28,10 @@ void printHelp(std::ostream& out) {
 
 std::span<const TCommand> Commands() { return kCommands; }
 
-const TCommand* FindCommand(const std::string& name) {
+const TCommand& CommandNamed(const std::string& name) {
   for (const TCommand& c : kCommands)
-    if (name == c.Name) return &c;
-  return nullptr;
+    if (name == c.Name) return c;
+  VELDRA_ASSERT(false);
 }
 
 int UsageError(const TCommand& command, const std::string& message, std::ostream& err) {

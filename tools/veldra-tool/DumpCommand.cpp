@@ -13,7 +13,7 @@ namespace veldra::tool {
 
 namespace {
 
-const TCommand& command() { return *FindCommand("dump"); }
+const TCommand& command() { return CommandNamed("dump"); }
 
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool dump FILE [--ids] [--encoding NAME]\n\n"

@@ -12,7 +12,7 @@ namespace veldra::tool {
 
 namespace {
 
-const TCommand& command() { return Commands()[0]; }
+const TCommand& command() { return CommandNamed("image"); }
 
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool image FILE [--png OUT.png]\n\n"

@@ -11,7 +11,7 @@ namespace veldra::tool {
 
 namespace {
 
-const TCommand& command() { return *FindCommand("pack"); }
+const TCommand& command() { return CommandNamed("pack"); }
 
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool pack FILE.json OUT\n\n"

@@ -1,0 +1,32 @@
+// The title scene: the start-up logo once per run, then the title picture with
+// its music and the new game / continue / shut down commands.
+#pragma once
+
+#include "app/LS_Base.h"
+#include "engine/NimbusSheet.h"
+#include "ui/GameWindows.h"
+
+namespace veldra {
+
+class TLcfTitleScene : public TLcfScene {
+ public:
+  TLcfTitleScene();
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  bool ContinueEnabled() const { return continueEnabled_; }
+  const TLcfWindow& CommandWindow() const { return window_; }
+
+ private:
+  void enter();
+  void showLogo();
+  void leave();
+
+  bool fresh_ = true;
+  bool continueEnabled_ = false;
+  TNimbusSheet picture_;
+  TLcfWindow window_;
+};
+
+}  // namespace veldra

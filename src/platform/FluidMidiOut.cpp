@@ -1,0 +1,171 @@
+// MIDI output through FluidSynth, rendered into the audio device in steps of
+// one millisecond so that the sequencer's clock is the sound's own clock.
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "platform/MidiOut.h"
+
+namespace veldra::platform {
+
+namespace {
+
+constexpr int kFramesPerMs = kMixRate / 1000;
+// The synthesizer runs at two thirds of the output rate, which halves its cost
+// for a bandwidth (16 kHz) above what General MIDI sound fonts record.
+constexpr int kSynthRate = 32000;
+constexpr int kSynthFramesPerMs = kSynthRate / 1000;
+
+bool isReadableFile(const std::string& path) {
+  if (path.empty()) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+class FluidMidiOut : public MidiOut, public AudioSource {
+ public:
+  FluidMidiOut(AudioDevice& device, const std::string& soundFont) : device_(device) {
+    if (!soundFont.empty()) openSynth(soundFont);
+    device_.AddSource(*this);
+  }
+
+  ~FluidMidiOut() override {
+    device_.RemoveSource(*this);
+    if (synth_) delete_fluid_synth(synth_);
+    if (settings_) delete_fluid_settings(settings_);
+  }
+
+  void ShortMessage(uint32_t message) override {
+    if (!synth_) return;
+    int channel = message & 0x0F, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
+    switch (message & 0xF0) {
+      case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
+      case 0x90: fluid_synth_noteon(synth_, channel, d1, d2); break;
+      case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
+      case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
+      case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
+      case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
+      case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | (d2 << 7)); break;
+      default: break;
+    }
+  }
+
+  void LongMessage(const uint8_t* data, size_t size) override {
+    if (!synth_ || size < 2 || data[0] != 0xF0) return;
+    size_t body = size - 1 - (data[size - 1] == 0xF7 ? 1 : 0);
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
+                      nullptr, 0);
+  }
+
+  void Reset() override {
+    if (synth_) fluid_synth_system_reset(synth_);
+  }
+
+  uint32_t NowMs() override { return nowMs_.load(std::memory_order_acquire); }
+
+  void SetSequencer(MidiSequencer* sequencer) override {
+    std::lock_guard lock(sequencerMutex_);
+    sequencer_ = sequencer;
+  }
+
+  void Render(float* out, int frames) override {
+    // Held only here and, briefly, by SetSequencer.
+    std::lock_guard lock(sequencerMutex_);
+    while (frames > 0) {
+      uint32_t now = nowMs_.load(std::memory_order_relaxed);
+      if (phase_ == 0) {
+        if (sequencer_) sequencer_->Tick(now);
+        if (synth_) synthesizeMs();
+      }
+      int n = std::min(frames, kFramesPerMs - phase_);
+      if (synth_) {
+        for (int i = 0; i < n; ++i) {
+          out[2 * i] += left_[phase_ + i];
+          out[2 * i + 1] += right_[phase_ + i];
+        }
+      }
+      out += 2 * n;
+      frames -= n;
+      phase_ += n;
+      if (phase_ == kFramesPerMs) {
+        phase_ = 0;
+        nowMs_.store(now + 1, std::memory_order_release);
+      }
+    }
+  }
+
+ private:
+  void openSynth(const std::string& soundFont) {
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    settings_ = new_fluid_settings();
+    if (!settings_) return;
+    fluid_settings_setnum(settings_, "synth.sample-rate", kSynthRate);
+    fluid_settings_setnum(settings_, "synth.gain", 0.6);
+    // Reverb, chorus and fourth-order interpolation would cost more than the
+    // voices themselves; 64 voices bound the cost of a crowded song.
+    fluid_settings_setint(settings_, "synth.reverb.active", 0);
+    fluid_settings_setint(settings_, "synth.chorus.active", 0);
+    fluid_settings_setint(settings_, "synth.polyphony", 64);
+    synth_ = new_fluid_synth(settings_);
+    if (!synth_) return;
+    fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+    if (fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
+      std::fprintf(stderr, "veldra: cannot load the sound font %s; MIDI music is silent\n", soundFont.c_str());
+      delete_fluid_synth(synth_);
+      synth_ = nullptr;
+    }
+  }
+
+  // One millisecond of synthesis, brought to the output rate by linear
+  // interpolation; the last frame of the previous millisecond leads, which
+  // delays the sound by one synthesizer frame and keeps it continuous.
+  void synthesizeMs() {
+    synthLeft_[0] = synthLeft_[kSynthFramesPerMs];
+    synthRight_[0] = synthRight_[kSynthFramesPerMs];
+    fluid_synth_write_float(synth_, kSynthFramesPerMs, synthLeft_ + 1, 0, 1, synthRight_ + 1, 0, 1);
+    for (int j = 0; j < kFramesPerMs; ++j) {
+      int at = j * kSynthFramesPerMs / kFramesPerMs;
+      float frac = static_cast<float>(j * kSynthFramesPerMs % kFramesPerMs) / kFramesPerMs;
+      left_[j] = synthLeft_[at] + (synthLeft_[at + 1] - synthLeft_[at]) * frac;
+      right_[j] = synthRight_[at] + (synthRight_[at + 1] - synthRight_[at]) * frac;
+    }
+  }
+
+  AudioDevice& device_;
+  fluid_settings_t* settings_ = nullptr;
+  fluid_synth_t* synth_ = nullptr;
+  std::mutex sequencerMutex_;
+  MidiSequencer* sequencer_ = nullptr;
+  std::atomic<uint32_t> nowMs_{0};
+  int phase_ = 0;  // frames of the current millisecond already rendered
+  float synthLeft_[kSynthFramesPerMs + 1] = {}, synthRight_[kSynthFramesPerMs + 1] = {};
+  float left_[kFramesPerMs] = {}, right_[kFramesPerMs] = {};
+};
+
+}  // namespace
+
+std::string FindSoundFont(SettingsStore& settings) {
+  std::string configured = settings.ReadString("Audio", "SoundFont", "");
+  if (isReadableFile(configured)) return configured;
+  if (const char* env = std::getenv("VELDRA_SOUNDFONT"); env && isReadableFile(env)) return env;
+  for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                           "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2"})
+    if (isReadableFile(path)) return path;
+  return "";
+}
+
+std::unique_ptr<MidiOut> CreateMidiOut(AudioDevice& device, SettingsStore& settings) {
+  std::string soundFont = FindSoundFont(settings);
+  if (soundFont.empty()) std::fprintf(stderr, "veldra: no General MIDI sound font found; MIDI music is silent\n");
+  return std::make_unique<FluidMidiOut>(device, soundFont);
+}
+
+}  // namespace veldra::platform
