@@ -60,7 +60,8 @@ TEST(DataBase, SignatureOnlyLoadsTheResetState) {
   EXPECT_EQ(dataBase->ChipSets.Count(), 1);
   EXPECT_EQ(dataBase->Vocabulary.Term(5), "");
   EXPECT_EQ(dataBase->System.PartyMember(0), 1);
-  EXPECT_FALSE(dataBase->Actors.Present);
+  EXPECT_EQ(dataBase->Actors.Count(), 1);
+  EXPECT_EQ(dataBase->Unowned.size(), 0u);
   EXPECT_EQ(dataBase->Tables().size(), 18u);
 }
 
@@ -85,17 +86,17 @@ TEST(DataBase, TablesInAnyOrderAndUnownedChunksWriteBack) {
   TLcfChipSet chipsets;
   chipsets.Resize(2);
   chipsets.Find(2)->FileName = "Town";
-  const Bytes actors = {1, 2, 3, 4}, extra = {9, 9};
+  const Bytes empty = {}, extra = {9, 9};
 
   Bytes forward = signature(), backward = signature();
-  appendChunk(forward, 11, actors);
+  appendChunk(forward, 26, empty);
   appendChunk(forward, 20, recordBytes(chipsets));
   appendChunk(forward, 23, recordBytes(switches));
   appendChunk(forward, 33, extra);
   appendChunk(backward, 33, extra);
   appendChunk(backward, 23, recordBytes(switches));
   appendChunk(backward, 20, recordBytes(chipsets));
-  appendChunk(backward, 11, actors);
+  appendChunk(backward, 26, empty);
 
   auto a = std::make_unique<TLcfDataBase>(), b = std::make_unique<TLcfDataBase>();
   load(*a, forward);
@@ -106,7 +107,8 @@ TEST(DataBase, TablesInAnyOrderAndUnownedChunksWriteBack) {
 
   auto c = std::make_unique<TLcfDataBase>();
   load(*c, saved(*a));
-  EXPECT_EQ(c->Actors.Bytes, actors);
+  ASSERT_EQ(c->Unowned.count(26), 1u);
+  EXPECT_TRUE(c->Unowned[26].Bytes.empty());
   ASSERT_EQ(c->Unowned.count(33), 1u);
   EXPECT_EQ(c->Unowned[33].Bytes, extra);
   EXPECT_EQ(saved(*c), saved(*a));
@@ -122,8 +124,6 @@ TEST(DataBase, FixtureGamesLoadAndWriteBackTheSameObjects) {
     auto again = std::make_unique<TLcfDataBase>();
     load(*again, once);
     EXPECT_EQ(saved(*again), once);
-    for (const TDataBaseTable& t : dataBase->Tables())
-      if (auto* raw = dynamic_cast<TLcfRawChunk*>(t.Table)) EXPECT_TRUE(raw->Present) << t.Name;
   }
 }
 
