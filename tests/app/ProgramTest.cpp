@@ -147,6 +147,20 @@ TEST_F(Program, TitleShowsTheLogoThenTheCommandsAndShutsDown) {
   EXPECT_TRUE(std::filesystem::exists(work.Path() + "logo.png"));
 }
 
+TEST_F(Program, BattleTestReadsItsNumbers) {
+  test::TempFolder game;
+  writeMinimalGame(game.Path());
+  std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nFullPackageFlag=1\n";
+  std::string base = "--headless --frames 30 --trace " + game.Path() + "t.txt --game " + game.Path() + " BattleTest x x ";
+  Result bad = run(base + "1 0 0 zero");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("Event script referenced a monster group that does not exist."), std::string::npos)
+      << bad.output;
+  Result good = run(base + "1 0 0 0");
+  EXPECT_EQ(good.status, 0) << good.output;
+  EXPECT_NE(lines(game.Path() + "t.txt").back().find("scene=2"), std::string::npos);
+}
+
 TEST_F(Program, ScriptedF12ResetsTheGame) {
   VELDRA_REQUIRE_FIXTURES();
   test::TempFolder work;
