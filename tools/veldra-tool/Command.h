@@ -37,5 +37,6 @@ int RunImageCommand(const std::vector<std::string>& args, std::ostream& out, std
 int RunDumpCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace veldra::tool

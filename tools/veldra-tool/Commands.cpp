@@ -13,6 +13,7 @@ const TCommand kCommands[] = {
     {"pack", "FILE.json OUT", "write a database, map tree or map unit back from its JSON", RunPackCommand},
     {"check", "GAME_FOLDER", "load the database, the map tree and every map; report the files that fail",
      RunCheckCommand},
+    {"map", "GAME_FOLDER MAP_ID OUT.png [--frame N]", "draw a whole map with its events as a PNG", RunMapCommand},
 };
 
 void printHelp(std::ostream& out) {
