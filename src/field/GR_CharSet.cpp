@@ -1,5 +1,6 @@
 #include "field/GR_CharSet.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -11,40 +12,55 @@ namespace veldra {
 
 namespace {
 
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool isShiftJis(const std::string& encoding) {
-  static constexpr std::array<std::string_view, 6> kNames = {"CP932",  "SHIFT_JIS",   "SHIFT-JIS",
-                                                             "SJIS",   "WINDOWS-31J", "MS932"};
-  std::string upper = encoding;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  static constexpr std::array<std::string_view, 6> kNames = {"cp932", "shift_jis",   "shift-jis",
+                                                             "sjis",  "windows-31j", "ms932"};
   for (std::string_view n : kNames)
-    if (upper == n) return true;
+    if (n.size() == encoding.size() &&
+        std::equal(n.begin(), n.end(), encoding.begin(), [](char a, char b) { return a == lowerAscii(b); }))
+      return true;
   return false;
 }
 
-// ASCII letters folded to lower case. In Shift-JIS text the second byte of a
-// double-byte character is left alone: it may look like a letter, but two
-// different characters must not become one name.
-std::string foldName(const std::string& name) {
-  const bool doubleBytes = isShiftJis(GameEncoding());
+bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Names are compared with ASCII letters folded to lower case. In Shift-JIS
+// text the second byte of a double-byte character is left alone: it may look
+// like a letter, but two different characters must not become one name.
+std::string foldName(const std::string& name, bool doubleBytes) {
   std::string folded = name;
   for (size_t i = 0; i < folded.size(); ++i) {
-    const auto c = static_cast<uint8_t>(folded[i]);
-    if (doubleBytes && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))) {
+    if (doubleBytes && isLeadByte(static_cast<uint8_t>(folded[i])))
       ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c - 'A' + 'a');
-    }
+    else
+      folded[i] = lowerAscii(folded[i]);
   }
   return folded;
+}
+
+// Whether `name` folds to `key`; allocates nothing (it runs for every
+// character drawn).
+bool foldsTo(const std::string& name, const std::string& key, bool doubleBytes) {
+  if (name.size() != key.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (doubleBytes && isLeadByte(static_cast<uint8_t>(name[i]))) {
+      if (name[i] != key[i] || (i + 1 < name.size() && name[i + 1] != key[i + 1])) return false;
+      ++i;
+    } else if (lowerAscii(name[i]) != key[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 int32_t TLcfCharSetGraphic::IndexOfCharSet(const std::string& name) const {
-  const std::string key = foldName(name);
+  const bool doubleBytes = isShiftJis(GameEncoding());
   for (size_t i = 0; i < keys_.size(); ++i)
-    if (keys_[i] == key) return static_cast<int32_t>(i);
+    if (foldsTo(name, keys_[i], doubleBytes)) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -57,7 +73,7 @@ int32_t TLcfCharSetGraphic::UseCharSet(const std::string& name) {
   TResourceFile file = FindResourceFile(name, "CharSet", PictureExtensions);
   if (file.Found()) sheet->LoadImage(file.Path, false);
   names_.push_back(name);
-  keys_.push_back(foldName(name));
+  keys_.push_back(foldName(name, isShiftJis(GameEncoding())));
   sheets_.push_back(std::move(sheet));
   inUse_.push_back(true);
   return Count() - 1;
