@@ -1,7 +1,5 @@
 #include "field/GR_ChipSet.h"
 
-#include <algorithm>
-
 #include "app/ResourceLookup.h"
 #include "data/LD_Map.h"
 
@@ -11,7 +9,8 @@ namespace {
 
 using PieceSet = std::array<TTilePiece, 4>;
 
-// Per variant (tile id mod 50): the four pieces relative to the block origin.
+// Per variant (tile id mod 50): the four pieces relative to the block origin,
+// of water A, and of autotiles.
 constexpr PieceSet kWaterPieces[50] = {
     {{{0, 8}, {1, 8}, {0, 9}, {1, 9}}},  // 0
     {{{0, 6}, {1, 8}, {0, 9}, {1, 9}}},  // 1

@@ -19,7 +19,9 @@ inline constexpr int32_t kChipSetWidth = 480;
 inline constexpr int32_t kChipSetHeight = 256;
 inline constexpr int32_t kTileSize = 16;
 
-// The kinds of tile ids. Ids outside the listed ranges name nothing.
+// The kinds of tile ids: water 0 to 2999, animated tiles 3000 to 3149,
+// autotiles 4000 to 4599, plain lower tiles 5000 to 5143, upper tiles 10000 to
+// 19999 (those above 10143 show tile 10143). Other ids name nothing.
 enum class TTileKind { None, Water, Animated, Autotile, Lower, Upper };
 TTileKind TileKindOf(int32_t tileId);
 
