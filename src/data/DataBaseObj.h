@@ -114,7 +114,7 @@ void ForEachString(TStoredObject& object, const std::function<void(const std::st
 std::string GuessGameEncoding(TLcfDataBase& dataBase);
 // An explicit choice of the code page (the --encoding option): set at once and
 // kept by DetectGameEncoding. False, and no change, for a code page the system
-// does not know.
+// does not know. An empty name withdraws the choice.
 bool ChooseGameEncoding(const std::string& encoding);
 // Sets the game's code page (SetGameEncoding) from the database unless one was
 // chosen explicitly; answers the code page in use. Called after loading the database.
