@@ -307,7 +307,8 @@ void TLcfChipSetGraphic::DrawLayers(TNimbusBoard& board, const TLcfMapLayer& low
   const TLcfChipSetItem& item = ChipSet();
   const int32_t cellX = floorDiv(originX, kTileSize), cellY = floorDiv(originY, kTileSize);
   const int32_t sx = originX - cellX * kTileSize, sy = originY - cellY * kTileSize;
-  const int32_t lastColumn = board.Width() / kTileSize, lastRow = board.Height() / kTileSize;
+  const int32_t lastColumn = (board.Width() + kTileSize - 1) / kTileSize;
+  const int32_t lastRow = (board.Height() + kTileSize - 1) / kTileSize;
   for (int32_t i = -1; i <= lastRow; ++i)
     for (int32_t j = -1; j <= lastColumn; ++j) {
       const int32_t x = kTileSize * j - sx, y = kTileSize * i - sy;

@@ -80,9 +80,9 @@ class TLcfChipSetGraphic {
 
   // One pass over the cells of the two layers that the board shows when the
   // map pixel (originX, originY) lies at its top-left: columns -1 to
-  // width / 16 and rows -1 to height / 16 from the cell under the origin (the
-  // 22 x 17 cells of the screen; the whole map for a board of its size at
-  // origin 0, 0). Looping layers wrap. The Below pass draws, per cell, the
+  // width / 16 and rows -1 to height / 16 (rounded up) from the cell under the
+  // origin (the 22 x 17 cells of the screen; the whole map for a board of its
+  // size at origin 0, 0). Looping layers wrap. The Below pass draws, per cell, the
   // backdrop when the lower tile is not opaque, then each tile whose
   // above-characters flag is clear; the Above pass the tiles whose flag is set.
   void DrawLayers(TNimbusBoard& board, const TLcfMapLayer& lower, const TLcfMapLayer& upper, int32_t originX,
