@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev zlib1g-dev libfluidsynth-dev libmpg123-dev libfreetype-dev nlohmann-json3-dev
   # General MIDI sound font for music synthesis
   timgm6mb-soundfont
+  # libFuzzer, for the fuzz targets
+  libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # SHA-256 for veldra-tool
