@@ -137,6 +137,14 @@ def chunks():
     put("Chunks", "deep.bin", chunk(6, deep))
 
 
+# --- ini files ------------------------------------------------------------
+
+def ini_files():
+    put("Ini", "game.ini", b"[VELDRA]\r\nGameTitle=A Game\r\nMapEditMode=2\r\nFullPackageFlag=1\r\n")
+    put("Ini", "odd.ini", b"; comment\n[veldra ]\n  gametitle = spaced  \nnokey\n=empty\n[Other\nKey=1\n[VELDRA]\nGameTitle=second\n")
+
+
 if __name__ == "__main__":
     pictures()
     chunks()
+    ini_files()

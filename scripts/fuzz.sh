@@ -28,6 +28,7 @@ case "$target" in
   MapTree) pattern='*.lmt' ;;
   MapUnit | Play) pattern='*.lmu' ;;
   SaveFile) pattern='*.lsd' ;;
+  Ini) pattern='*.ini' ;;
   Midi) pattern='*.mid' ;;
   Wave) pattern='*.wav' ;;
   Mp3) pattern='*.mp3' ;;
