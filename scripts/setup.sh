@@ -12,6 +12,8 @@ packages=(
   timgm6mb-soundfont
   # 12-dot Japanese bitmap fonts standing in for the game fonts
   xfonts-shinonome
+  # libFuzzer, for the fuzz targets
+  libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   # SHA-256 for veldra-tool

@@ -164,7 +164,8 @@ void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::strin
     ++used;
   });
   if (used != json.size()) {
-    for (auto& [key, value] : json.items()) {
+    for (auto& item : json.items()) {
+      const std::string& key = item.key();  // a plain name: clang 14 cannot capture structured bindings
       bool known = hasId && key == "Id";
       VisitFields(record, true, [&](int32_t, TCatalogVarData& var) { known = known || key == var.Name; });
       if (!known) fail(key, "the record has no such field");

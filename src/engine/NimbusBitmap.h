@@ -55,9 +55,10 @@ class TByteReader {
   size_t pos_ = 0;
 };
 
-// Largest decoded picture accepted, in bytes (8192 x 8192 paletted); anything
-// larger is taken for a broken header.
-inline constexpr uint64_t kMaxPictureBytes = 64ull << 20;
+// Largest decoded picture accepted, in bytes; anything larger is taken for a broken header.
+// Far above any game's pictures (8192 x 4096 at 8 bits), and it keeps what a
+// stranger's file can make the program allocate well within 64 MB.
+inline constexpr uint64_t kMaxPictureBytes = 32ull << 20;
 // Whether `rawBytes` of image data can come out of `packedBytes` of deflate data
 // (deflate packs at most about 1032 to 1) and stay within kMaxPictureBytes.
 bool PlausibleInflatedSize(uint64_t rawBytes, uint64_t packedBytes);

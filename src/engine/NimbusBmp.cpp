@@ -80,19 +80,20 @@ void validate(const Header& h) {
   }
 }
 
-void readPalette(TNimbusBitmap& bitmap, const Header& h, TByteReader& in) {
+void readPalette(TPalette& palette, const Header& h, TByteReader& in) {
   if (h.bpp > 8) return;
   uint32_t count = h.colorsUsed == 0 || h.colorsUsed > (1u << h.bpp) ? 1u << h.bpp : h.colorsUsed;
   in.Seek(h.paletteOffset);
   for (uint32_t i = 0; i < count; ++i) {
     auto e = in.Read(h.paletteEntrySize);
-    bitmap.Palette[i] = {e[2], e[1], e[0], 0};
+    palette[i] = {e[2], e[1], e[0], 0};
   }
 }
 
+uint64_t rowBytesOf(const Header& h) { return (static_cast<uint64_t>(h.width) * h.bpp + 31) / 32 * 4; }
+
 void readUncompressed(TNimbusBitmap& bitmap, const Header& h, std::span<const uint8_t> data) {
-  const uint64_t rowBytes = (static_cast<uint64_t>(h.width) * h.bpp + 31) / 32 * 4;
-  if (rowBytes * bitmap.Height > data.size()) invalid();
+  const uint64_t rowBytes = rowBytesOf(h);
   uint32_t masks[3] = {h.masks[0], h.masks[1], h.masks[2]};
   if (h.compression == kRgb && h.bpp == 16) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
   if (h.compression == kRgb && h.bpp == 32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
@@ -166,24 +167,30 @@ void DecodeBmp(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes) {
   TByteReader in(bytes);
   Header h;
   uint32_t dataOffset = 0;
+  int64_t height = 0;
+  TPalette palette{};
   try {
     if (in.U8() != 'B' || in.U8() != 'M') invalid();
     in.Skip(8);  // file size, reserved
     dataOffset = in.U32LE();
     h = readHeader(in);
     validate(h);
-    const int64_t height = h.height < 0 ? -h.height : h.height;
-    const bool paletted = h.bpp <= 8;
-    if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(height) * (paletted ? 1 : 3) > kMaxPictureBytes) invalid();
-    bitmap.Reset(static_cast<int32_t>(h.width), static_cast<int32_t>(height), static_cast<int32_t>(h.bpp), paletted);
-    readPalette(bitmap, h, in);
+    height = h.height < 0 ? -h.height : h.height;
+    if (static_cast<uint64_t>(h.width) * static_cast<uint64_t>(height) * (h.bpp <= 8 ? 1 : 3) > kMaxPictureBytes) invalid();
+    readPalette(palette, h, in);
   } catch (const EStreamReadError&) {
     invalid();
   }
   if (dataOffset == 0) dataOffset = static_cast<uint32_t>(in.Position());
   if (dataOffset > bytes.size()) invalid();
   auto data = bytes.subspan(dataOffset);
-  if (h.compression == kRle8 || h.compression == kRle4)
+  const bool runLength = h.compression == kRle8 || h.compression == kRle4;
+  // Rows the file does not hold are refused before the picture is allocated.
+  if (!runLength && rowBytesOf(h) * static_cast<uint64_t>(height) > data.size()) invalid();
+  bitmap.Reset(static_cast<int32_t>(h.width), static_cast<int32_t>(height), static_cast<int32_t>(h.bpp), h.bpp <= 8);
+  bitmap.Palette = palette;
+  if (bitmap.Empty()) return;  // no pixels to read; the caller refuses it
+  if (runLength)
     readRunLength(bitmap, h, data);
   else
     readUncompressed(bitmap, h, data);

@@ -84,6 +84,7 @@ class RowInflater {
 
   void Feed(std::span<const uint8_t> data) {
     if (ended_ || row_ >= bitmap_.Height) return;  // surplus data is ignored
+    if (bitmap_.Empty()) return;                     // no rows to fill: refused as empty later
     z_stream& z = stream_.z;
     z.next_in = const_cast<Bytef*>(data.data());
     z.avail_in = static_cast<uInt>(data.size());

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace veldra::platform {
 
@@ -22,6 +25,14 @@ bool sameName(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The name as sameName compares it.
+std::string foldedName(const std::string& name) {
+  std::string folded = name;
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return folded;
+}
+
 std::string trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
   if (b == std::string::npos) return {};
@@ -36,26 +47,29 @@ IniFile IniFile::Load(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return ini;
   std::string line;
-  Section* current = nullptr;
+  // Names seen so far, folded: a file of many sections or keys loads in linear time.
+  std::unordered_map<std::string, size_t> sectionIndex;
+  std::vector<std::unordered_set<std::string>> keysSeen;
+  size_t current = SIZE_MAX;
   while (std::getline(in, line)) {
     std::string t = trim(line);
     if (t.empty() || t[0] == ';') continue;
     if (t.front() == '[') {
       size_t close = t.find(']');
       std::string name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-      current = nullptr;
-      for (auto& s : ini.sections_)
-        if (sameName(s.Name, name)) current = &s;
-      if (!current) current = &ini.sections_.emplace_back(Section{name, {}});
+      auto [it, added] = sectionIndex.emplace(foldedName(name), ini.sections_.size());
+      if (added) {
+        ini.sections_.push_back(Section{name, {}});
+        keysSeen.emplace_back();
+      }
+      current = it->second;
       continue;
     }
     size_t eq = t.find('=');
-    if (!current || eq == std::string::npos) continue;
+    if (current == SIZE_MAX || eq == std::string::npos) continue;
     std::string key = trim(t.substr(0, eq));
-    bool known = false;
-    for (auto& e : current->Entries)
-      known = known || sameName(e.first, key);
-    if (!known) current->Entries.emplace_back(key, trim(t.substr(eq + 1)));  // the first occurrence wins
+    if (keysSeen[current].insert(foldedName(key)).second)  // the first occurrence wins
+      ini.sections_[current].Entries.emplace_back(key, trim(t.substr(eq + 1)));
   }
   return ini;
 }
