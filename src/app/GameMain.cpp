@@ -86,9 +86,13 @@ TNimbusBoard& TGameWindowHost::Screen() { return GameForm().NimbusDraw->ScreenBo
 uint32_t TGameWindowHost::RepeatedButtons() { return GameForm().Input->Repeated(); }
 void TGameWindowHost::PlayCursorSound() { GameSystem().PlaySystemSound(ssCursor); }
 bool TGameWindowHost::MessageTransparent() { return GameSystem().MessageTransparency != 0; }
-// The battle settings' translucent-window flag and the battle layout come with the battle tables.
-bool TGameWindowHost::TranslucentWindows() { return false; }
-bool TGameWindowHost::CompactBattleLayout() { return false; }
+bool TGameWindowHost::TranslucentWindows() {
+  uint8_t scene = GameSystem().Scene;
+  return GameDataBase().BattleSettings.WindowOption != 0 && (scene == kSceneField || scene == kSceneBattle);
+}
+bool TGameWindowHost::CompactBattleLayout() {
+  return GameSystem().Scene == kSceneBattle && GameDataBase().BattleSettings.CompactCommands == 1;
+}
 
 TFormLcfGameMain& GameForm() {
   VELDRA_ASSERT(gForm != nullptr);
@@ -219,8 +223,12 @@ void TFormLcfGameMain::SetUpBattleTest() {
   for (size_t i = 0; i < 4; ++i)
     if (!parseInteger(Startup().Arg(4 + i), *fields[i]))
       throw Exception("Event script referenced a monster group that does not exist.");
-  // The backdrop, the test party, its items and the battle music need the
-  // database, the party and the battle scene.
+  const TLcfDataBase& db = GameDataBase();
+  if (BattleRequest.LayoutVariant != 0 || db.BattleSettings.Layout != 1 || BattleRequest.TerrainId < 1)
+    BattleRequest.BackdropName = db.System.BattleTestBackground;
+  else
+    BattleRequest.BackdropName = db.Terrain.Get(BattleRequest.TerrainId).Backdrop;
+  // The test party, its items and the battle music come with the party and the battle scene.
 }
 
 void TFormLcfGameMain::NimbusDrawMain() {

@@ -90,6 +90,11 @@ void TLcfDataBase::SaveToStream(WriteStream& s) {
 }
 
 void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit) {
+  // Command lists are the bulk of a database: read their lines directly.
+  if (auto* script = dynamic_cast<TLcfEventScriptList*>(&object)) {
+    for (int32_t i = 0; i < script->Count(); ++i) visit(script->GetLine(i).String);
+    return;
+  }
   if (auto* list = dynamic_cast<TCatalog*>(&object)) {
     for (auto& item : list->Items()) ForEachString(*item, visit);
   } else if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) {
@@ -115,6 +120,10 @@ bool gEncodingChosen = false;
 }  // namespace
 
 bool ChooseGameEncoding(const std::string& encoding) {
+  if (encoding.empty()) {
+    gEncodingChosen = false;
+    return true;
+  }
   if (!SetGameEncoding(encoding)) return false;
   gEncodingChosen = true;
   return true;

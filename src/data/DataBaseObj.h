@@ -14,7 +14,19 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "data/LD_Animation.h"
+#include "data/LD_Animation2.h"
+#include "data/LD_Attrib.h"
+#include "data/LD_Battle.h"
 #include "data/LD_ChipSet.h"
+#include "data/LD_Ground.h"
+#include "data/LD_Item.h"
+#include "data/LD_Job.h"
+#include "data/LD_MonGroup.h"
+#include "data/LD_Monster.h"
+#include "data/LD_Player.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
 #include "data/LD_Event.h"
 #include "data/LD_System.h"
 #include "data/LD_Vocabulary.h"
@@ -70,24 +82,24 @@ class TLcfDataBase {
   std::map<int32_t, TLcfRawChunk> Unowned;
 
   // The tables, in the order they are created (destroyed in reverse).
-  TLcfRawChunk Actors;             // 11 TLcfPlayer
-  TLcfRawChunk Classes;            // 30 TLcfJob
-  TLcfRawChunk Skills;             // 12 TLcfSkill
-  TLcfRawChunk Items;              // 13 TLcfItem
-  TLcfRawChunk Monsters;           // 14 TLcfMonster
-  TLcfRawChunk Troops;             // 15 TLcfMonGroup
-  TLcfRawChunk Terrain;            // 16 TLcfGround
-  TLcfRawChunk Attributes;         // 17 TLcfAttrib
-  TLcfRawChunk Conditions;         // 18 TLcfStatus
-  TLcfRawChunk Animations;         // 19 TLcfAnimation
+  TLcfPlayer Actors;               // 11
+  TLcfJob Classes;                 // 30
+  TLcfSkill Skills;                // 12
+  TLcfItem Items;                  // 13
+  TLcfMonster Monsters;            // 14
+  TLcfMonGroup Troops;             // 15
+  TLcfGround Terrain;              // 16
+  TLcfAttrib Attributes;           // 17
+  TLcfStatus Conditions;           // 18
+  TLcfAnimation Animations;        // 19
   TLcfChipSet ChipSets;            // 20
   TLcfVocabulary Vocabulary;       // 21
   TLcfSystem System;               // 22
   TLcfSwitch Switches;             // 23
   TLcfVariable Variables;          // 24
   TLcfCommonEvent CommonEvents;    // 25
-  TLcfRawChunk BattlerAnimations;  // 32 TLcfAnimation2
-  TLcfRawChunk BattleSettings;     // 29 TLcfBattle
+  TLcfAnimation2 BattlerAnimations; // 32
+  TLcfBattle BattleSettings;       // 29
 
  private:
   uintmax_t fileSize_ = 0;
@@ -102,7 +114,7 @@ void ForEachString(TStoredObject& object, const std::function<void(const std::st
 std::string GuessGameEncoding(TLcfDataBase& dataBase);
 // An explicit choice of the code page (the --encoding option): set at once and
 // kept by DetectGameEncoding. False, and no change, for a code page the system
-// does not know.
+// does not know. An empty name withdraws the choice.
 bool ChooseGameEncoding(const std::string& encoding);
 // Sets the game's code page (SetGameEncoding) from the database unless one was
 // chosen explicitly; answers the code page in use. Called after loading the database.

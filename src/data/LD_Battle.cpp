@@ -25,7 +25,7 @@ void TLcfBattle::BindChunk(int32_t id, TCatalogVarData& var, bool) {
     case 7: return var.BindInt("Layout", Layout, 0);
     case 9: return var.BindByte("Stored9", Stored9, 1);
     case 10: return var.BindList("Commands", Commands);
-    case 15: return var.BindInt("DefeatHandling", DefeatHandling, 0);  // a second id of chunk 4's field
+    case 15: return var.BindInt("DefeatHandlingCopy", DefeatHandling, 0);  // a second id of chunk 4's field
     case 16: return var.BindInt("DefeatCommonEvent", DefeatCommonEvent, 1);
     case 20: return var.BindInt("CompactCommands", CompactCommands, 0);
     case 24: return var.BindByte("WindowOption", WindowOption, 0);

@@ -5,9 +5,12 @@
 namespace veldra {
 
 int32_t ChipSetTileIndex(int32_t tileId) {
+  // Ids no tile has (negative, 3150 to 3999, 4600 to 4999) give -1, so that
+  // they do not pass for the indices of other tiles.
+  if (tileId < 0) return -1;
   if (tileId < 3000) return tileId / 1000;
-  if (tileId < 4000) return (tileId - 3000) / 50 + 3;
-  if (tileId < 5000) return (tileId - 4000) / 50 + 6;
+  if (tileId < 4000) return tileId < 3150 ? (tileId - 3000) / 50 + 3 : -1;
+  if (tileId < 5000) return tileId < 4600 ? (tileId - 4000) / 50 + 6 : -1;
   if (tileId < 10000) return tileId - 5000 + 18;
   return std::clamp(tileId - 10000, 0, kUpperTileIndices - 1);
 }

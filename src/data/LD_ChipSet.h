@@ -14,7 +14,8 @@ inline constexpr int32_t kLowerTileIndices = 162;
 inline constexpr int32_t kUpperTileIndices = 144;
 
 // The lower-layer index (0 to 161) of a lower tile id, or the upper index
-// (0 to 143) of an upper tile id (10000 and above).
+// (0 to 143) of an upper tile id (10000 and above). Ids that name no tile give
+// an index outside the tables (-1, or 162 and above for 5144 to 9999).
 int32_t ChipSetTileIndex(int32_t tileId);
 
 class TLcfChipSetItem : public TCatalogItem {

@@ -42,7 +42,7 @@ void TLcfEventScriptList::Decode(ReadStream& s) {
     TLcfEventScriptLine& line = AddLine();
     line.Code = ReadPackedInt(s);
     line.Indent = ReadPackedInt(s);
-    line.String = ReadPackedString(s);
+    line.String.assign(s.ReadView(ReadPackedLength(s)));
     line.Params.resize(ReadPackedLength(s));  // each parameter takes at least a byte
     for (int32_t& p : line.Params) p = ReadPackedInt(s);
   }

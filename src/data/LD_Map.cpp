@@ -158,9 +158,8 @@ void TLcfMap::LoadMap(const std::string& folder, int32_t mapId, const TLcfDataBa
   LoadFromFile(folder + MapFileName(mapId));
   Id = mapId;
   if (!dataBase.ChipSets.Find(ChipSetId)) ChipSetId = 1;
-  // The chipset's picture is loaded into the map's chipset graphic here, and
-  // the character sets the event pages name are preloaded into the map's
-  // character-set cache, once those graphics exist.
+  ChipSetGraphic.SetChipSet(dataBase.ChipSets.Find(ChipSetId));
+  CharSetGraphic.PreloadCharSets(Events);
 }
 
 int32_t TLcfMap::GeneratorTile(int32_t index) const {

@@ -10,6 +10,8 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
+#include "field/GR_CharSet.h"
+#include "field/GR_ChipSet.h"
 
 namespace veldra {
 
@@ -95,7 +97,9 @@ class TLcfMap : public TLcfBaseMapUnit {
   void SaveFile(WriteStream& s);
 
   // Loads map `mapId` from `folder` (with a trailing '/') and makes it the
-  // map: Id set, and a chipset id the database does not have becomes 1.
+  // map: Id set, a chipset id the database does not have becomes 1, the
+  // chipset's picture is loaded and the character sets of the event pages
+  // are preloaded.
   void LoadMap(const std::string& folder, int32_t mapId, const TLcfDataBase& dataBase);
 
   // Element 0 to 17 of the generator's tile ids; 0 for another index.
@@ -129,8 +133,8 @@ class TLcfMap : public TLcfBaseMapUnit {
   TLcfMapLayer Upper{10000};
   TLcfEvent Events;
   int32_t SaveCount = 0;  // the editor's saves of this map
-  // The map's chipset graphic and character-set cache belong here too; they
-  // come with the chipset and character-set pictures.
+  TLcfChipSetGraphic ChipSetGraphic;
+  TLcfCharSetGraphic CharSetGraphic;  // kept across maps
 
  private:
   void bindLayer(TCatalogVarData& var, const char* name, TLcfMapLayer& layer, bool reading);

@@ -51,21 +51,17 @@ void TLcfBattleEventTrigger::Clear() {
   CommandId = 1;
 }
 
-void TLcfBattleEventPageItem::BindChunk(int32_t id, TCatalogVarData& var, bool reading) {
+void TLcfBattleEventPageItem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
   switch (id) {
     case 2: return var.BindRecord("Trigger", Trigger);
-    case 11:
-      if (!reading) scriptSize_ = static_cast<int32_t>(Script.size());
-      return var.BindInt("ScriptSize", scriptSize_, 0);
-    case 12: return var.BindBlock("Script", Script);
+    case 11: return BindScriptSize(var);
+    case 12: return BindScript(var);
   }
 }
 
 void TLcfBattleEventPageItem::Clear() {
-  TCatalogItem::Clear();
+  TLcfBaseEventPageItem::Clear();
   Trigger.Clear();
-  Script.assign(4, 0);  // one line of code 0
-  scriptSize_ = 0;
 }
 
 void TLcfMonGroupMonsterItem::BindChunk(int32_t id, TCatalogVarData& var, bool) {

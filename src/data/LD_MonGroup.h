@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LD_Common.h"
+#include "data/LD_Event.h"
 
 namespace veldra {
 
@@ -62,19 +63,14 @@ class TLcfBattleEventTrigger : public TCatalogBaseItem {
   int32_t CommandId;
 };
 
-// A battle event page: its trigger and its command list, kept in its encoded
-// form.
-class TLcfBattleEventPageItem : public TCatalogItem {
+// A battle event page: its trigger and its command list.
+class TLcfBattleEventPageItem : public TLcfBaseEventPageItem {
  public:
-  explicit TLcfBattleEventPageItem(int32_t id) : TCatalogItem(id) { Clear(); }
+  explicit TLcfBattleEventPageItem(int32_t id) : TLcfBaseEventPageItem(id) { Clear(); }
   void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
   void Clear() override;
 
   TLcfBattleEventTrigger Trigger;
-  std::vector<uint8_t> Script;  // the encoded command list
-
- private:
-  int32_t scriptSize_ = 0;  // stored for information only; the block is what counts
 };
 
 class TLcfMonGroupMonsterItem : public TCatalogItem {

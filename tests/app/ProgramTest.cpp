@@ -1,7 +1,9 @@
 // The real program, run headless as a user or a script would run it.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +147,38 @@ TEST_F(Program, TitleShowsTheLogoThenTheCommandsAndShutsDown) {
   EXPECT_GT(t.size(), 320u);
   EXPECT_LT(t.size(), 400u);  // ended by the command, not by the frame limit
   EXPECT_TRUE(std::filesystem::exists(work.Path() + "logo.png"));
+}
+
+TEST_F(Program, BattleTestReadsItsNumbers) {
+  test::TempFolder game;
+  writeMinimalGame(game.Path());
+  std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nFullPackageFlag=1\n";
+  std::string base = "--headless --frames 30 --trace " + game.Path() + "t.txt --game " + game.Path() + " BattleTest x x ";
+  Result bad = run(base + "1 0 0 zero");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.output.find("Event script referenced a monster group that does not exist."), std::string::npos)
+      << bad.output;
+  Result good = run(base + "1 0 0 0");
+  EXPECT_EQ(good.status, 0) << good.output;
+  EXPECT_NE(lines(game.Path() + "t.txt").back().find("scene=2"), std::string::npos);
+}
+
+TEST_F(Program, TitleMusicReachesTheAudioFile) {
+  VELDRA_REQUIRE_FIXTURES();
+  std::string wav = home_.Path() + "a.wav";
+  Result r = run("--headless --game " + test::FixtureGamesFolder() + "you-may-not --frames 600 --audio-out " + wav,
+                 emptyPackage());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(wav, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 44u + 48000 * 4 * 9);  // ten seconds of 16-bit stereo at 48 kHz, nearly
+  // The title's music plays once the logo is over: the last second is far from silence.
+  const size_t second = 48000 * 2;
+  const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+  size_t count = (bytes.size() - 44) / 2;
+  double sum = 0;
+  for (size_t i = count - second; i < count; ++i) sum += double(samples[i]) * samples[i];
+  EXPECT_GT(std::sqrt(sum / second) / 32768, 0.01);
 }
 
 TEST_F(Program, ScriptedF12ResetsTheGame) {

@@ -18,7 +18,8 @@ TEST(LcfMonGroup, RecordWithoutChunksHasNoMembersAndOneEmptyPage) {
   const TLcfBattleEventPageItem& page = *g.Pages.GetItem(0);
   EXPECT_EQ(page.Id, 1);
   EXPECT_EQ(page.Trigger.Flags, 0);
-  EXPECT_EQ(page.Script, (std::vector<uint8_t>{0, 0, 0, 0}));
+  ASSERT_EQ(page.Script.Count(), 1);  // one line of code 0
+  EXPECT_EQ(page.Script.GetLine(0).Code, 0);
   EXPECT_TRUE(g.TerrainAllowed(1));
 }
 
@@ -28,7 +29,7 @@ TEST(LcfMonGroup, MembersByIndexAndTerrainsBeyondTheSet) {
                                                  {2, RecordOf({{3, PackedInt(99)}})}})},
                                {4, PackedInt(3)},
                                {5, {1, 0, 1}},
-                               {11, test::ListOf({{1, RecordOf({{2, RecordOf({{1, {0x41, 0x02}}})}, {11, PackedInt(2)}, {12, {1, 2}}})},
+                               {11, test::ListOf({{1, RecordOf({{2, RecordOf({{1, {0x41, 0x02}}})}, {11, PackedInt(4)}, {12, {10, 1, 0, 0}}})},
                                                   {2, RecordOf({})}})}}));
   ASSERT_NE(g.Member(0), nullptr);
   EXPECT_EQ(g.Member(0)->MonsterId, 7);
@@ -52,8 +53,9 @@ TEST(LcfMonGroup, MembersByIndexAndTerrainsBeyondTheSet) {
   EXPECT_FALSE(t.Has(TLcfBattleEventTrigger::btMonsterHp));
   EXPECT_FALSE(t.Has(-1));
   EXPECT_FALSE(t.Has(16));
-  EXPECT_EQ(g.Pages.GetItem(0)->Script, (std::vector<uint8_t>{1, 2}));
-  EXPECT_EQ(g.Pages.GetItem(1)->Script, (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(g.Pages.GetItem(0)->Script.GetLine(0).Code, 10);
+  EXPECT_EQ(g.Pages.GetItem(0)->Script.GetLine(0).Indent, 1);
+  EXPECT_EQ(g.Pages.GetItem(1)->Script.GetLine(0).Code, 0);
 }
 
 TEST(LcfMonGroup, TriggerDefaults) {
@@ -74,13 +76,16 @@ TEST(LcfMonGroup, TriggerDefaults) {
 
 TEST(LcfMonGroup, PageCommandBlockSizeIsWrittenFromTheBlock) {
   TLcfBattleEventPageItem page(1);
-  test::LoadBytes(page, RecordOf({{11, PackedInt(40)}, {12, {5, 6, 7}}}));
+  test::LoadBytes(page, RecordOf({{11, PackedInt(40)}, {12, {5, 6, 0, 0, 0, 0, 0, 0}}}));
   test::Bytes saved = test::SavedBytes(page);
   TLcfBattleEventPageItem back(1);
   test::LoadBytes(back, saved);
-  EXPECT_EQ(back.Script, (std::vector<uint8_t>{5, 6, 7}));
-  // Chunk 11 follows the block, whatever was stored.
-  test::Bytes expected = RecordOf({{2, RecordOf({{1, {0, 0}}})}, {11, PackedInt(3)}, {12, {5, 6, 7}}});
+  ASSERT_EQ(back.Script.Count(), 2);
+  EXPECT_EQ(back.Script.GetLine(0).Code, 5);
+  EXPECT_EQ(back.Script.GetLine(0).Indent, 6);
+  // Chunk 11 follows the command list, whatever was stored.
+  test::Bytes expected =
+      RecordOf({{2, RecordOf({{1, {0, 0}}})}, {11, PackedInt(8)}, {12, {5, 6, 0, 0, 0, 0, 0, 0}}});
   EXPECT_EQ(saved, expected);
 }
 

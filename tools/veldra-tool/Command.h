@@ -39,5 +39,6 @@ int RunDumpCommand(const std::vector<std::string>& args, std::ostream& out, std:
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunMidiCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace veldra::tool

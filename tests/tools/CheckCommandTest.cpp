@@ -1,0 +1,45 @@
+#include <filesystem>
+
+#include "support/TestSupport.h"
+#include "tools/ToolRun.h"
+
+namespace veldra {
+namespace {
+
+TEST(CheckCommand, PassesOnTheFixtureGames) {
+  VELDRA_REQUIRE_FIXTURES();
+  const struct {
+    const char* Game;
+    const char* Summary;
+  } cases[] = {{"you-may-not", "25 files, 0 failed\n"}, {"three-daisies", "42 files, 0 failed\n"}};
+  for (const auto& c : cases) {
+    test::ToolResult r = test::RunTool("check " + test::FixtureGamesFolder() + c.Game);
+    EXPECT_EQ(r.Status, 0) << c.Game;
+    EXPECT_EQ(r.Output, c.Summary);
+  }
+}
+
+TEST(CheckCommand, ReportsEachFileThatFails) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::TempFolder dir;
+  std::string from = test::FixtureGamesFolder() + "you-may-not/";
+  for (const char* name : {"VELDRA.ldb", "VELDRA.lmt", "Map0001.lmu"})
+    std::filesystem::copy_file(from + name, dir.Path() + name);
+  std::string map = test::ReadText(from + "Map0002.lmu");
+  test::WriteText(dir.Path() + "Map0002.lmu", map.substr(0, map.size() / 2));  // cut short
+  test::ToolResult r = test::RunTool("check " + dir.Path());
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find(dir.Path() + "Map0002.lmu: Stream read error\n"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Map0003.lmu: Cannot open file"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.substr(r.Output.rfind("25 files")), "25 files, 22 failed\n");
+}
+
+TEST(CheckCommand, AFolderWithoutAGame) {
+  test::TempFolder dir;
+  test::ToolResult r = test::RunTool("check " + dir.Path());
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Output.find("2 files, 2 failed"), std::string::npos) << r.Output;
+}
+
+}  // namespace
+}  // namespace veldra

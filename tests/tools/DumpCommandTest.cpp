@@ -1,0 +1,92 @@
+#include <nlohmann/json.hpp>
+
+#include "support/TestSupport.h"
+#include "tools/ToolRun.h"
+
+namespace veldra {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string game(const std::string& name) { return test::FixtureGamesFolder() + name + "/"; }
+
+TEST(DumpCommand, EachKindOfFileNamesItsSignature) {
+  VELDRA_REQUIRE_FIXTURES();
+  const struct {
+    const char* File;
+    const char* Signature;
+    const char* Field;
+  } cases[] = {{"VELDRA.ldb", "LcfDataBase", "Switches"},
+               {"VELDRA.lmt", "LcfMapTree", "StartPosition"},
+               {"Map0001.lmu", "LcfMapUnit", "LowerLayer"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    test::ToolResult r = test::RunTool("dump " + game("three-daisies") + c.File);
+    ASSERT_EQ(r.Status, 0);
+    Json json = Json::parse(r.Output);
+    EXPECT_EQ(json["signature"], c.Signature);
+    EXPECT_EQ(json["encoding"], "CP932");
+    EXPECT_TRUE(json.contains(c.Field));
+  }
+}
+
+TEST(DumpCommand, MapsShowLayersAsRowsAndEventsByName) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::ToolResult r = test::RunTool("dump " + game("you-may-not") + "Map0005.lmu");
+  ASSERT_EQ(r.Status, 0);
+  Json json = Json::parse(r.Output);
+  ASSERT_EQ(json["LowerLayer"].size(), 20u);
+  EXPECT_EQ(json["LowerLayer"][0].size(), 30u);
+  EXPECT_EQ(json["LowerLayer"][0][2], 4282);
+  const Json& line = json["Events"][0]["Pages"][0]["Script"][0];
+  EXPECT_EQ(line["Code"], 10810);
+  EXPECT_EQ(line["Params"], Json({4, 14, 6, 3}));
+  // One line per row, readable by eye.
+  EXPECT_NE(r.Output.find("\n    [5000, 5000, 4282, "), std::string::npos);
+}
+
+TEST(DumpCommand, TextThatDoesNotDecodeIsKeptAsBytes) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::ToolResult r = test::RunTool("dump " + game("you-may-not") + "VELDRA.ldb");
+  ASSERT_EQ(r.Status, 0);
+  Json json = Json::parse(r.Output);
+  EXPECT_EQ(json["Switches"][0]["Name"], "IS WOKEN");
+  EXPECT_EQ(json["Vocabulary"]["Term11"], "の攻撃！");  // Shift-JIS shown as UTF-8
+  EXPECT_TRUE(json["Actors"].is_array());                // every table by its fields
+  // As CP1252 the Japanese entry does not go there and back: its bytes.
+  test::ToolResult latin = test::RunTool("dump --encoding CP1252 " + game("you-may-not") + "VELDRA.ldb");
+  ASSERT_EQ(latin.Status, 0);
+  Json other = Json::parse(latin.Output);
+  EXPECT_EQ(other["encoding"], "CP1252");
+  EXPECT_EQ(other["Vocabulary"]["Term11"]["bytes"], "82cc8d558c828149");
+}
+
+TEST(DumpCommand, IdsKeyFieldsByChunkId) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::ToolResult r = test::RunTool("dump --ids " + game("you-may-not") + "Map0005.lmu");
+  ASSERT_EQ(r.Status, 0);
+  Json json = Json::parse(r.Output);
+  EXPECT_EQ(json["2"], 30);
+  EXPECT_EQ(json["71"].size(), 20u);
+  EXPECT_EQ(json["81"][0]["5"][0]["52"][0]["1"], 10810);
+  test::ToolResult db = test::RunTool("dump --ids " + game("you-may-not") + "VELDRA.ldb");
+  EXPECT_EQ(Json::parse(db.Output)["23"][0]["1"], "IS WOKEN");
+}
+
+TEST(DumpCommand, BrokenFilesPrintTheReadError) {
+  test::TempFolder dir;
+  test::WriteText(dir.Path() + "cut.lmu", std::string("\x0aLcfMapUnit\x02\x05", 13));
+  test::WriteText(dir.Path() + "other.bin", "\x04" "ABCD");
+  for (const char* file : {"cut.lmu", "other.bin"}) {
+    test::ToolResult r = test::RunTool("dump " + dir.Path() + file);
+    EXPECT_EQ(r.Status, 1) << file;
+    EXPECT_EQ(r.Output, "Stream read error\n") << file;
+  }
+  test::ToolResult missing = test::RunTool("dump " + dir.Path() + "none.ldb");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Output.find("none.ldb"), std::string::npos);
+  EXPECT_EQ(test::RunTool("dump").Status, 2);
+}
+
+}  // namespace
+}  // namespace veldra
