@@ -239,6 +239,7 @@ def hills(cv, base, colour, amplitude, period, phase):
 def backdrop(kind):
     cv = Canvas(320, 240, PALETTE)
     if kind == "Meadow":
+        cv.rect(0, 0, 320, 240, C["foam"])
         sky(cv, ["sky", "sky", "foam", "foam"], 130)
         for cx, cy, r in ((60, 40, 14), (80, 36, 18), (100, 42, 12), (230, 60, 12), (250, 54, 16)):
             cv.ellipse(cx, cy, r * 1.6, r * 0.8, C["white"])
@@ -251,8 +252,6 @@ def backdrop(kind):
     else:  # Cave
         cv.rect(0, 0, 320, 240, C["night"])
         hills(cv, 60, "purple1", 20, 25, 0.3)
-        for x in range(0, 320, 40):
-            cv.rect(0, 0, 0, 0, 0)
         for x0 in range(10, 320, 46):
             for k in range(30 + (x0 * 7) % 40):
                 cv.rect(x0 + k // 4, 0, max(1, 14 - k // 3), k, C["dusk1"])
