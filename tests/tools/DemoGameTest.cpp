@@ -158,7 +158,8 @@ TEST(DemoGame, EveryNamedResourceIsThere) {
   }
   for (const std::string& name : gameFiles()) {
     if (!name.ends_with(".lmu")) continue;
-    for (const auto& event : dumpJson(kDemo + name)["Events"])
+    nlohmann::json map = dumpJson(kDemo + name);
+    for (const auto& event : map["Events"])
       for (const auto& page : event["Pages"]) {
         found.add("CharSet", page["CharSet"]);
         found.addScript(page["Script"]);
