@@ -142,8 +142,8 @@ void TFormLcfGameMain::FormCreate() {
   start.GameFolderName = fs::path(gameDir).filename().string();
 
   std::string ini = findFileNoCase(start.GameDir, start.ExeName + ".ini");
-  std::string title = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
-  NimbusDraw->SetTitle(GameTextToUtf8(title).value_or(title));
+  gameTitle_ = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
+  NimbusDraw->SetTitle(GameTextToUtf8(gameTitle_).value_or(gameTitle_));
 }
 
 void TFormLcfGameMain::FormShow() {
@@ -176,6 +176,7 @@ void TFormLcfGameMain::FormShow() {
   DataBase->LoadFromFile(gameFile(kDataBaseFileName));
   SetGameDataBase(DataBase.get());
   DetectGameEncoding(*DataBase);
+  NimbusDraw->SetTitle(GameTextToUtf8(gameTitle_).value_or(gameTitle_));  // now in the game's own code page
 
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();

@@ -72,6 +72,7 @@ class TFormLcfGameMain {
   platform::InputDevices& inputDevices_;
   const TRunOptions& options_;
   std::unique_ptr<InputSink> inputSink_;
+  std::string gameTitle_;  // "GameTitle" of the ini, as stored
 };
 
 // The running form; valid from its construction to its destruction.

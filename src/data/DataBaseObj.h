@@ -1,10 +1,9 @@
 // The game's database (VELDRA.ldb): every table of static definitions in one
 // container, read once at start-up and never changed at run time.
 //
-// Tables this program does not read yet are kept as their raw top-level
-// chunks (TLcfRawChunk): they load and write back unchanged, and nothing reads
-// them. Giving one its class: change the member's type below (and include its
-// header); Tables(), Reset, loading, writing and dumps follow by themselves.
+// Top-level chunks that no table owns are kept as raw chunks (TLcfRawChunk),
+// so that a file written back keeps them. A table is a member below plus its
+// line in Tables(); Reset, loading, writing and dumps follow from those.
 #pragma once
 
 #include <array>
@@ -73,7 +72,7 @@ class TLcfDataBase {
   // Signature and every table present, in ascending id order.
   void SaveToStream(WriteStream& s);
   // Every keyed table holds one default item (id 1), every record its
-  // defaults, raw chunks nothing; the remembered file size and time are forgotten.
+  // defaults, no raw chunks are kept; the remembered file size and time are forgotten.
   void Reset();
 
   // The 18 tables in ascending top-level id.

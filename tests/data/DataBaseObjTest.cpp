@@ -1,6 +1,7 @@
 #include "data/DataBaseObj.h"
 
 #include <fstream>
+#include <random>
 
 #include "app/ResourceLookup.h"
 #include "platform/TextEncoding.h"
@@ -60,6 +61,7 @@ TEST(DataBase, SignatureOnlyLoadsTheResetState) {
   EXPECT_EQ(dataBase->Vocabulary.Term(5), "");
   EXPECT_EQ(dataBase->System.PartyMember(0), 1);
   EXPECT_EQ(dataBase->Actors.Count(), 1);
+  EXPECT_EQ(dataBase->Unowned.size(), 0u);
   EXPECT_EQ(dataBase->Tables().size(), 18u);
 }
 
@@ -84,20 +86,17 @@ TEST(DataBase, TablesInAnyOrderAndUnownedChunksWriteBack) {
   TLcfChipSet chipsets;
   chipsets.Resize(2);
   chipsets.Find(2)->FileName = "Town";
-  TLcfPlayer actorTable;
-  actorTable.Resize(2);
-  actorTable.Find(2)->Name = "Ana";
-  const Bytes actors = recordBytes(actorTable), extra = {9, 9};
+  const Bytes empty = {}, extra = {9, 9};
 
   Bytes forward = signature(), backward = signature();
-  appendChunk(forward, 11, actors);
+  appendChunk(forward, 26, empty);
   appendChunk(forward, 20, recordBytes(chipsets));
   appendChunk(forward, 23, recordBytes(switches));
   appendChunk(forward, 33, extra);
   appendChunk(backward, 33, extra);
   appendChunk(backward, 23, recordBytes(switches));
   appendChunk(backward, 20, recordBytes(chipsets));
-  appendChunk(backward, 11, actors);
+  appendChunk(backward, 26, empty);
 
   auto a = std::make_unique<TLcfDataBase>(), b = std::make_unique<TLcfDataBase>();
   load(*a, forward);
@@ -108,7 +107,8 @@ TEST(DataBase, TablesInAnyOrderAndUnownedChunksWriteBack) {
 
   auto c = std::make_unique<TLcfDataBase>();
   load(*c, saved(*a));
-  EXPECT_EQ(recordBytes(c->Actors), actors);
+  ASSERT_EQ(c->Unowned.count(26), 1u);
+  EXPECT_TRUE(c->Unowned[26].Bytes.empty());
   ASSERT_EQ(c->Unowned.count(33), 1u);
   EXPECT_EQ(c->Unowned[33].Bytes, extra);
   EXPECT_EQ(saved(*c), saved(*a));
@@ -124,8 +124,6 @@ TEST(DataBase, FixtureGamesLoadAndWriteBackTheSameObjects) {
     auto again = std::make_unique<TLcfDataBase>();
     load(*again, once);
     EXPECT_EQ(saved(*again), once);
-    for (const TDataBaseTable& t : dataBase->Tables())
-      if (auto* raw = dynamic_cast<TLcfRawChunk*>(t.Table)) EXPECT_TRUE(raw->Present) << t.Name;
   }
 }
 
@@ -196,6 +194,30 @@ TEST(GameEncoding, AnExplicitChoiceWins) {
   ASSERT_TRUE(ChooseGameEncoding(""));
   EXPECT_EQ(DetectGameEncoding(*dataBase), "CP1252");
   SetGameEncoding(platform::kDefaultGameEncoding);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// Damaged databases either load or raise the program's own errors.
+TEST(DataBase, DamagedFilesFailCleanly) {
+  VELDRA_REQUIRE_FIXTURES();
+  Bytes original = ReadFileBytes(test::FixtureGamesFolder() + "three-daisies/VELDRA.ldb");
+  std::mt19937 random(7);
+  auto dataBase = std::make_unique<TLcfDataBase>();
+  for (int round = 0; round < 100; ++round) {
+    Bytes bytes = original;
+    if (round % 3 == 0) bytes.resize(random() % bytes.size());
+    for (int flips = 1 + static_cast<int>(random() % 4); flips > 0 && !bytes.empty(); --flips)
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    try {
+      load(*dataBase, bytes);
+    } catch (const Exception&) {
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <fstream>
+#include <random>
 
 #include "data/DataBaseObj.h"
 #include "support/TestSupport.h"
@@ -234,6 +235,33 @@ TEST(MapUnit, EveryFixtureMapWritesBackTheSameObjects) {
     }
   }
   EXPECT_EQ(maps, 63);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// Damaged maps either load or raise the program's own errors; nothing else
+// (the sanitizer builds check the memory).
+TEST(MapUnit, DamagedFilesFailCleanly) {
+  VELDRA_REQUIRE_FIXTURES();
+  std::ifstream in(test::FixtureGamesFolder() + "you-may-not/Map0005.lmu", std::ios::binary);
+  Bytes original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::mt19937 random(5);
+  auto map = std::make_unique<TLcfMap>();
+  for (int round = 0; round < 300; ++round) {
+    Bytes bytes = original;
+    if (round % 3 == 0) bytes.resize(random() % bytes.size());
+    for (int flips = 1 + static_cast<int>(random() % 4); flips > 0 && !bytes.empty(); --flips)
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    try {
+      loadMap(*map, bytes);
+      EXPECT_EQ(map->Lower.Cells().size(), static_cast<size_t>(map->Width) * static_cast<size_t>(map->Height));
+    } catch (const Exception&) {
+    }
+  }
 }
 
 }  // namespace

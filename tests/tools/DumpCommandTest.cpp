@@ -52,7 +52,7 @@ TEST(DumpCommand, TextThatDoesNotDecodeIsKeptAsBytes) {
   Json json = Json::parse(r.Output);
   EXPECT_EQ(json["Switches"][0]["Name"], "IS WOKEN");
   EXPECT_EQ(json["Vocabulary"]["Term11"], "の攻撃！");  // Shift-JIS shown as UTF-8
-  EXPECT_TRUE(json["Actors"].is_array());                // every table by its fields
+  EXPECT_EQ(json["Chunk26"]["bytes"], "");               // an id no table owns, kept as stored
   // As CP1252 the Japanese entry does not go there and back: its bytes.
   test::ToolResult latin = test::RunTool("dump --encoding CP1252 " + game("you-may-not") + "VELDRA.ldb");
   ASSERT_EQ(latin.Status, 0);

@@ -23,7 +23,9 @@ TEST(PackCommand, DumpPackDumpIsStableOnEveryFixtureFile) {
     }
     for (const std::string& name : names) {
       SCOPED_TRACE(g + "/" + name);
-      test::ToolResult first = test::RunTool("dump " + folder + name);
+      // Maps name their code page so that each dump need not judge the database again.
+      std::string option = name.ends_with(".lmu") ? "--encoding CP932 " : "";
+      test::ToolResult first = test::RunTool("dump " + option + folder + name);
       ASSERT_EQ(first.Status, 0);
       test::WriteText(dir.Path() + "file.json", first.Output);
       ASSERT_EQ(test::RunTool("pack " + dir.Path() + "file.json " + dir.Path() + name, true).Output, "");
@@ -45,8 +47,9 @@ TEST(PackCommand, HandWrittenMapTakesDefaultsForWhatItLeavesOut) {
     "Width": 3, "Height": 2, "ChipSetId": 2,
     "LowerLayer": [[5000, 5001, 5002], [5003, 5004, 5005]],
     "Events": [{"Id": 1, "Name": "Sign", "X": 1, "Y": 1,
-                "Pages": [{"Id": 1, "Script": [{"Id": 1, "Code": 10110, "Indent": 0, "String": "Hi 日本"},
-                                                {"Id": 2, "Code": 0, "Indent": 0}]}]}]
+                "Pages": [{"Script": [{"Code": 10110, "Indent": 0, "String": "Hi 日本"},
+                                       {"Code": 0, "Indent": 0}]},
+                          {"Id": 5}, {}]}]
   })");
   ASSERT_EQ(test::RunTool("pack " + dir.Path() + "map.json " + dir.Path() + "Map0001.lmu", true).Output, "");
   Json json = Json::parse(test::RunTool("dump " + dir.Path() + "Map0001.lmu").Output);
@@ -55,6 +58,11 @@ TEST(PackCommand, HandWrittenMapTakesDefaultsForWhatItLeavesOut) {
   EXPECT_EQ(json["GeneratorRoomWidth"], 4);
   EXPECT_EQ(json["Events"][0]["Pages"][0]["Script"][0]["String"], "Hi 日本");
   EXPECT_EQ(json["Events"][0]["Pages"][0]["ScriptSize"], 16);
+  // Items without an "Id" follow the one before.
+  EXPECT_EQ(json["Events"][0]["Pages"][0]["Script"][1]["Id"], 2);
+  ASSERT_EQ(json["Events"][0]["Pages"].size(), 3u);
+  EXPECT_EQ(json["Events"][0]["Pages"][1]["Id"], 5);
+  EXPECT_EQ(json["Events"][0]["Pages"][2]["Id"], 6);
 }
 
 TEST(PackCommand, RejectsJsonThatDescribesNoFile) {

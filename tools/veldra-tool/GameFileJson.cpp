@@ -62,6 +62,22 @@ void flattenRows(Json& json, const char* name) {
   *it = std::move(flat);
 }
 
+// Items of keyed lists written by hand may leave out their "Id": each such
+// item takes the id after the one before it (1 for the first).
+void numberItems(Json& json) {
+  if (json.is_object()) {
+    for (auto& [key, value] : json.items()) numberItems(value);
+  } else if (json.is_array()) {
+    int64_t last = 0;
+    for (Json& item : json) {
+      if (!item.is_object()) continue;
+      if (!item.contains("Id")) item["Id"] = last + 1;
+      if (item["Id"].is_number_integer()) last = item["Id"].get<int64_t>();
+      numberItems(item);
+    }
+  }
+}
+
 std::string encodingOfDataBase(const std::string& path) {
   try {
     TLcfDataBase dataBase;
@@ -134,6 +150,7 @@ std::vector<uint8_t> GameFileFromJson(const Json& source) {
   if (!platform::IsKnownEncoding(encoding)) throw Exception("JSON: unknown encoding \"" + encoding + "\"");
   json.erase(kSignature);
   json.erase(kEncoding);
+  numberItems(json);
   WriteStream out;
   if (signature == kDataBaseSignature) {
     auto dataBase = std::make_unique<TLcfDataBase>();

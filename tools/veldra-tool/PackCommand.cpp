@@ -17,8 +17,10 @@ void printHelp(std::ostream& out) {
   out << "usage: veldra-tool pack FILE.json OUT\n\n"
          "Writes the database, map tree or map unit that FILE.json describes (the form\n"
          "'veldra-tool dump' prints, fields by name) to OUT. Fields left out take their\n"
-         "defaults; every value is written as it stands. JSON that does not describe\n"
-         "such a file prints what is wrong and exits with status 1.\n";
+         "defaults; every value is written as it stands. An item of a list (a map, an\n"
+         "event, a page, a command line) may leave out its \"Id\": it takes the id after\n"
+         "the item before it. JSON that does not describe such a file prints what is\n"
+         "wrong and exits with status 1.\n";
 }
 
 }  // namespace
