@@ -22,6 +22,8 @@ PICTURES = {
     "Backdrop/Cave.png": lambda: make_sprites.backdrop("Cave"),
     "Title/Title.png": make_sprites.title,
     "GameOver/GameOver.png": make_sprites.game_over,
+    "Battle/Hit.png": lambda: make_sprites.battle_animation("Hit"),
+    "Battle/Magic.png": lambda: make_sprites.battle_animation("Magic"),
 }
 
 

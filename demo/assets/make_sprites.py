@@ -319,3 +319,32 @@ def game_over():
     hills(cv, 200, "ink", 10, 30, 0.4)
     big_text(cv, "GAME OVER", 27, 96, 5, "red2", "ink")
     return cv
+
+
+def battle_animation(kind):
+    """Battle animation picture: five 96 x 96 cells in a row, a burst growing and fading."""
+    cv = Canvas(480, 96, PALETTE)
+    for n in range(5):
+        cx, cy = 96 * n + 48, 48
+        if kind == "Hit":
+            r = 8 + 8 * n
+            for k in range(8):
+                a = k * math.pi / 4 + n * 0.2
+                inner = r * 0.4
+                for off in (0, 1):
+                    cv.line(round(cx + inner * math.cos(a)) + off, round(cy + inner * math.sin(a)),
+                            round(cx + r * math.cos(a)) + off, round(cy + r * math.sin(a)),
+                            C["white"] if n < 3 else C["grey3"])
+            if n < 3:
+                cv.ellipse(cx, cy, 10 - 2 * n, 10 - 2 * n, C["yellow"], C["orange"])
+        else:  # Magic: rising rings of light
+            for k in range(3):
+                ry = 6 + 10 * k + 4 * n
+                if ry < 46:
+                    for grow in (0, 1):
+                        cv.ellipse(cx, cy + 20 - 8 * n, ry + grow, ry / 3 + grow, None, C["cyan"] if k % 2 else C["sky"])
+            for k in range(6):
+                x = cx - 30 + 12 * k
+                y = cy + 30 - 14 * n - (k % 3) * 6
+                cv.rect(x, y, 2, 2, C["white"])
+    return cv

@@ -80,7 +80,8 @@ TEST(DemoGame, PicturesHaveTheirLayoutSizes) {
     const char* folder;
     int width, height;
   } kinds[] = {{"System", 160, 80}, {"System2", 80, 96},   {"ChipSet", 480, 256}, {"CharSet", 288, 256},
-               {"FaceSet", 192, 192}, {"Title", 320, 240}, {"GameOver", 320, 240}, {"Backdrop", 320, 240}};
+               {"FaceSet", 192, 192}, {"Title", 320, 240}, {"GameOver", 320, 240}, {"Backdrop", 320, 240},
+               {"Battle", 480, 96}};
   for (const auto& kind : kinds) {
     int pictures = 0;
     for (const auto& entry : fs::directory_iterator(kDemo + kind.folder)) {
@@ -145,6 +146,7 @@ TEST(DemoGame, EveryNamedResourceIsThere) {
     found.add("CharSet", actor["CharSet"]);
     found.add("FaceSet", actor["FaceSet"]);
   }
+  for (const auto& animation : db["Animations"]) found.add("Battle", animation["FileName"]);
   for (const auto& monster : db["Monsters"]) found.add("Monster", monster["FileName"]);
   for (const auto& terrain : db["Terrain"]) {
     found.add("Backdrop", terrain["Backdrop"]);
