@@ -4,7 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/scripts/setup.sh"
-bash "$here/scripts/build.sh" release veldra >/dev/null
+bash "$here/scripts/build.sh" release veldra demo >/dev/null
 args=()
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   args=(--game "$1")
