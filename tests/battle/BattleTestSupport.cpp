@@ -54,6 +54,17 @@ std::string ErrorOf(const std::function<void()>& f) {
   return "(none)";
 }
 
+std::vector<uint8_t> SavedBytes(TStoredObject& object) {
+  WriteStream out;
+  object.SaveToStream(out);
+  return out.TakeBytes();
+}
+
+void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes) {
+  ReadStream in(bytes);
+  object.LoadFromStream(in);
+}
+
 void SetEntries(TLcfByteSet& set, std::initializer_list<std::pair<int32_t, uint8_t>> entries) {
   int32_t n = 0;
   for (auto [id, value] : entries) n = std::max(n, id);
