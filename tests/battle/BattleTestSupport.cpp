@@ -3,6 +3,10 @@
 namespace veldra::test {
 
 BattleTest::BattleTest() {
+  Startup() = TStartupState{};
+  os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
   SetGameDataBase(&db);
   db.Conditions.Resize(1);  // death
   db.Actors.Clear();
@@ -14,6 +18,7 @@ BattleTest::BattleTest() {
 BattleTest::~BattleTest() {
   state.reset();
   SetGameDataBase(nullptr);
+  SetOs(nullptr);
 }
 
 TLcfStatusItem& BattleTest::condition(int32_t id, int32_t priority) {

@@ -1,5 +1,6 @@
 // A small database built in code for the battler tests, with the running
-// game's state container around it.
+// game's state container around it, on the headless platform; the game
+// folder is Startup().GameDir (empty unless a test names one).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "app/GameGlobals.h"
 #include "data/DataBaseObj.h"
 #include "data/SaveData.h"
+#include "platform/Platform.h"
 
 namespace veldra::test {
 
@@ -29,6 +31,7 @@ class BattleTest : public testing::Test {
   void newGame();
   TLcfgPlayerItem& hero(int32_t id = 1) { return state->Actors.ActorById(id); }
 
+  std::unique_ptr<platform::Platform> os;
   TLcfDataBase db;
   std::unique_ptr<TLcfgSaveData> state;
 };
