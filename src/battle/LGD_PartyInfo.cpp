@@ -82,6 +82,24 @@ void TLcfgPartyInfo::Reset() {
   }
 }
 
+void TLcfgPartyInfo::SetUpTestParty() {
+  while (MemberCount() > 0) RemoveMember(Members[0]);
+  const TLcfDataBase& db = GameDataBase();
+  for (const auto& entry : db.System.TestPlayers.Items()) {
+    const auto& test = static_cast<const TLcfTestPlayerItem&>(*entry);
+    TLcfgPlayerItem& actor = GameSaveData().Actors.ActorById(test.ActorId);
+    AddMember(test.ActorId);
+    actor.LowerLevel(100);
+    actor.RaiseLevel(test.Level - 1, false);
+    for (int32_t slot = 0; slot < kEquipmentSlots; ++slot) actor.Unequip(slot);
+    for (int32_t slot = 0; slot < kEquipmentSlots; ++slot)
+      if (actor.CanEquip(slot, test.Equipment(slot))) actor.Equip(slot, test.Equipment(slot));
+    actor.FullRecover();
+  }
+  for (int32_t id = 1; id <= db.Items.Count(); ++id)
+    if (IsItemUsable(id)) AddItems(id, kMaxItemCount);
+}
+
 void TLcfgPartyInfo::LoadFromStream(ReadStream& s) {
   memberCount_ = itemKindCount_ = -1;
   TCatalogBaseItem::LoadFromStream(s);

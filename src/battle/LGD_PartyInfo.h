@@ -38,6 +38,10 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   // After a save has been read: the members' faces.
   void AfterLoad();
   void LoadFromStream(ReadStream& s) override;
+  // The editor's battle test (with the battle scene current): the party
+  // becomes the database's battle-test party at its levels and equipment,
+  // fully recovered, with 99 of every item usable in battle.
+  void SetUpTestParty();
 
   // Members.
   int32_t MemberCount() const { return static_cast<int32_t>(Members.size()); }

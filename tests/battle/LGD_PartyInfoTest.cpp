@@ -291,6 +291,35 @@ TEST_F(Party, SavesAndLoadsEveryField) {
   EXPECT_EQ(test::SavedBytes(empty), (std::vector<uint8_t>{1, 1, 0, 2, 0, 11, 1, 0, 12, 0, 13, 0, 14, 0, 0}));
 }
 
+TEST_F(Party, BattleTestPartyAtItsLevelsAndEquipment) {
+  actor(1);
+  actor(2, 80, 20).InitialLevel = 9;
+  actor(3);
+  db.System.PartySize = 1;
+  db.System.Party = {3};
+  item(1, ikWeapon);
+  item(2, ikMedicine);
+  item(3, ikCommon);
+  db.Items.Get(2).NotInBattle = 0;
+  TLcfTestPlayerItem& first = db.System.TestPlayers.Obtain(1);
+  first.ActorId = 2;
+  first.Level = 4;
+  first.EquipmentIds = {1, 0, 0, 0, 3};  // a common item fits no slot
+  db.System.TestPlayers.Obtain(2).ActorId = 1;
+  newGame();
+  hero(2).Hp = 3;
+  state->System.Scene = kSceneBattle;
+  party().SetUpTestParty();
+  EXPECT_EQ(party().Members, (std::vector<uint16_t>{2, 1}));
+  EXPECT_EQ(hero(2).Level, 4);
+  EXPECT_EQ(hero(2).Exp, hero(2).ExpForLevel(4));
+  EXPECT_EQ(hero(2).Hp, 80);
+  EXPECT_EQ(hero(2).Equipment, (std::array<uint16_t, 5>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(party().CountItem(2), 99);
+  EXPECT_EQ(party().CountItem(1), 0);
+  EXPECT_EQ(party().CountItem(3), 0);
+}
+
 // The top-level chunk `id` of a save file, or nothing.
 std::vector<uint8_t> saveChunk(const std::string& path, int32_t id) {
   std::vector<uint8_t> bytes = ReadFileBytes(path);
