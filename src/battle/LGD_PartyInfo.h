@@ -13,7 +13,6 @@
 namespace veldra {
 
 class TLcfgPlayerItem;
-class TNimbusBoard;
 
 inline constexpr int32_t kMaxPartySize = 4;
 inline constexpr int32_t kMaxItemCount = 99;

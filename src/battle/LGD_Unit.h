@@ -14,7 +14,6 @@
 
 namespace veldra {
 
-class TLcfItemItem;
 class TLcfSkillItem;
 
 inline constexpr int32_t kFullGauge = 300000;
