@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/GameMain.h"
 #include "battle/BattleTestSupport.h"
 #include "battle/LGD_Player.h"
 #include "data/StreamUtils.h"
@@ -439,6 +440,37 @@ TEST_F(RealGames, KnownSaveContents) {
   EXPECT_EQ(state->Party.MemberAt(0)->GetName(), "Sumireko");
   EXPECT_EQ(state->Party.MemberAt(0)->Hp, 40);
   EXPECT_EQ(state->Party.MemberAt(0)->Conditions.size(), 10u);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The program's own start on a real game: the save data's reset makes the party.
+TEST(RealGameStart, TheFormsResetSetsUpTheStartingParty) {
+  VELDRA_REQUIRE_FIXTURES();
+  Startup() = TStartupState{};
+  Startup().GameDir = test::FixtureGamesFolder() + "you-may-not/";
+  Startup().ShowLogo = false;
+  std::unique_ptr<platform::Platform> os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
+  TRunOptions options;
+  {
+    TFormLcfGameMain form(*os, *os->Input, options);
+    form.FormCreate();
+    form.FormShow();
+    TLcfgSaveData& state = *form.SaveData;
+    state.NewGame(*form.MapTree);
+    ASSERT_EQ(state.Party.MemberCount(), 1);
+    EXPECT_EQ(state.Party.MemberAt(0)->GetName(), "Sumireko");
+    EXPECT_EQ(state.Party.MemberAt(0)->Hp, 40);
+    EXPECT_EQ(state.Actors.Count(), form.DataBase->Actors.Count());
+  }
+  SetOs(nullptr);
+  SetGameDataBase(nullptr);
 }
 
 }  // namespace
