@@ -36,9 +36,27 @@ void TLcfgSaveHeader::Clear() {
   FaceIndex.fill(0);
 }
 
+namespace {
+TLcfgSaveData* gSaveData = nullptr;
+}
+
+TLcfgSaveData::TLcfgSaveData() { gSaveData = this; }
+
+TLcfgSaveData::~TLcfgSaveData() {
+  if (gSaveData == this) gSaveData = nullptr;
+}
+
+TLcfgSaveData& GameSaveData() {
+  VELDRA_ASSERT(gSaveData != nullptr);
+  return *gSaveData;
+}
+
 void TLcfgSaveData::ResetAll() {
   Header.Clear();
   System.Reset();
+  // The actors before the party: the party's faces are the actors'.
+  Actors.Reset();
+  Party.Reset();
 }
 
 void TLcfgSaveData::NewGame(const TLcfMapTree& mapTree) {

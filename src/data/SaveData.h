@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/LGD_System.h"
+#include "battle/LGD_PartyInfo.h"
+#include "battle/LGD_Player.h"
 #include "data/Catalog.h"
 #include "data/LD_MapTree.h"
 
@@ -32,6 +34,12 @@ class TLcfgSaveHeader : public TCatalogBaseItem {
 
 class TLcfgSaveData {
  public:
+  // The container of the running game: set while one exists (the last made).
+  TLcfgSaveData();
+  ~TLcfgSaveData();
+  TLcfgSaveData(const TLcfgSaveData&) = delete;
+  TLcfgSaveData& operator=(const TLcfgSaveData&) = delete;
+
   // Resets every state object to a new game.
   void ResetAll();
   // ResetAll, then the party goes to the start position of the map tree;
@@ -46,6 +54,11 @@ class TLcfgSaveData {
 
   TLcfgSaveHeader Header;
   TLcfgSystem System;
+  TLcfgPlayer Actors;
+  TLcfgPartyInfo Party;
 };
+
+// The state objects of the running game; valid while a container exists.
+TLcfgSaveData& GameSaveData();
 
 }  // namespace veldra
