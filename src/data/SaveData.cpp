@@ -39,6 +39,7 @@ void TLcfgSaveHeader::Clear() {
 void TLcfgSaveData::ResetAll() {
   Header.Clear();
   System.Reset();
+  Map.Reset();
 }
 
 void TLcfgSaveData::NewGame(const TLcfMapTree& mapTree) {

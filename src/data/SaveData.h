@@ -9,6 +9,7 @@
 #include "app/LGD_System.h"
 #include "data/Catalog.h"
 #include "data/LD_MapTree.h"
+#include "field/LGD_Map.h"
 
 namespace veldra {
 
@@ -46,6 +47,7 @@ class TLcfgSaveData {
 
   TLcfgSaveHeader Header;
   TLcfgSystem System;
+  TLcfgMap Map;  // chunk 111
 };
 
 }  // namespace veldra
