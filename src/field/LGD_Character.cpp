@@ -489,7 +489,7 @@ bool TLcfgCharacter::routeJump(const TLcfMoveRoute& route, int32_t& index) {
   return true;
 }
 
-void TLcfgCharacter::RunMoveRoute(TLcfMoveRoute& route, int32_t& index, bool forced) {
+void TLcfgCharacter::RunMoveRoute(const TLcfMoveRoute& route, int32_t& index, bool forced) {
   if ((forced && !ForcedRouteActive) || route.Count() == 0) return;
   // An index from elsewhere that the route cannot go on from restarts it, so
   // that the loop below always comes round to where it began.

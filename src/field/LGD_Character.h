@@ -76,7 +76,7 @@ class TLcfgCharacter : public TCatalogItem {
   void StartForcedRoute(const uint8_t* bytes, size_t length, bool skippable, bool repeat, int32_t frequency);
   void EndForcedRoute();
   // Runs commands of `route` from `index` until one takes time.
-  void RunMoveRoute(TLcfMoveRoute& route, int32_t& index, bool forced);
+  void RunMoveRoute(const TLcfMoveRoute& route, int32_t& index, bool forced);
   void Jump(int32_t targetX, int32_t targetY);
 
   void TurnTowards(int32_t x, int32_t y);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/GameRandom.h"
+#include "field/FieldPictures.h"
 #include "field/FieldWorldSupport.h"
 #include "support/TestSupport.h"
 
@@ -522,6 +523,29 @@ TEST(LGD_Character, FlashFadesOverItsFrames) {
     strengths.push_back(c.FlashStrength);
   }
   EXPECT_EQ(strengths, (std::vector<double>{15.0, 10.0, 5.0, 0.0, 0.0}));
+}
+
+TEST(LGD_Character, ASmallLoopingMapShowsACharacterAgainOneMapOn) {
+  test::TGameFolder folder;
+  test::WriteXyz(folder.Path() + "CharSet/Coded.xyz", test::CodedCharSet());
+  for (bool looping : {true, false}) {
+    TTestWorld world(20, 15, looping ? TLcfMap::kLoopHorizontal : TLcfMap::kNoLoop);
+    TWalker& c = world.HeroWalker;
+    c.SetGraphic("Coded", 2);
+    c.SetPosition(1, 0, 5);
+    world.Map.ScrollX = 12 * 16;  // 12 pixels: the character stands half off the left edge
+    EXPECT_EQ(c.ScreenX(), -4);
+    EXPECT_TRUE(c.IsNearScreen());
+    TNimbusBoard board(320, 240);
+    c.Draw(board);
+    bool left = false, right = false;
+    for (int32_t y = 0; y < 240; ++y) {
+      left = left || board.Row(y)[2] != 0;
+      right = right || board.Row(y)[310] != 0;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_EQ(right, looping);
+  }
 }
 
 }  // namespace
