@@ -448,7 +448,8 @@ TEST(LGD_Character, DirectionToGivesTheSideCodes) {
       {0, 5, 19, 5, 1}, {5, 0, 5, 14, 3}, {5, 14, 5, 0, 0},
   };
   for (const auto& t : cases)
-    EXPECT_EQ(c.DirectionTo(t.FromX, t.FromY, t.ToY, t.ToX), t.Side) << t.FromX << "," << t.FromY << "->" << t.ToX << "," << t.ToY;
+    EXPECT_EQ(c.DirectionTo(t.FromX, t.FromY, t.ToY, t.ToX), t.Side)
+        << t.FromX << "," << t.FromY << " to " << t.ToX << "," << t.ToY;
 }
 
 TEST(LGD_Character, SavedRecordAndRouteIndexes) {

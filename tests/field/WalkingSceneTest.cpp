@@ -66,8 +66,9 @@ void drawView(test::TTestWorld& world, TNimbusBoard& board) {
   unit.ChipSetGraphic.DrawLayers(board, unit.Lower, unit.Upper, originX, originY, counter, TTilePass::Below);
   std::vector<TLcfgCharacter*> characters;
   for (int32_t i = 0; i < map.CharacterCount(); ++i) characters.push_back(map.CharacterAt(i));
-  std::stable_sort(characters.begin(), characters.end(),
-                   [](TLcfgCharacter* a, TLcfgCharacter* b) { return a->Layer < b->Layer || (a->Layer == b->Layer && a->ScreenY() < b->ScreenY()); });
+  std::stable_sort(characters.begin(), characters.end(), [](TLcfgCharacter* a, TLcfgCharacter* b) {
+    return a->Layer < b->Layer || (a->Layer == b->Layer && a->ScreenY() < b->ScreenY());
+  });
   for (TLcfgCharacter* c : characters) c->Draw(board);
   unit.ChipSetGraphic.DrawLayers(board, unit.Lower, unit.Upper, originX, originY, counter, TTilePass::Above);
 }
