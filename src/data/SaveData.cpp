@@ -57,6 +57,7 @@ void TLcfgSaveData::ResetAll() {
   // The actors before the party: the party's faces are the actors'.
   Actors.Reset();
   Party.Reset();
+  Map.Reset();
 }
 
 void TLcfgSaveData::NewGame(const TLcfMapTree& mapTree) {

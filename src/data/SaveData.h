@@ -11,6 +11,7 @@
 #include "battle/LGD_Player.h"
 #include "data/Catalog.h"
 #include "data/LD_MapTree.h"
+#include "field/LGD_Map.h"
 
 namespace veldra {
 
@@ -56,6 +57,7 @@ class TLcfgSaveData {
   TLcfgSystem System;
   TLcfgPlayer Actors;
   TLcfgPartyInfo Party;
+  TLcfgMap Map;  // chunk 111
 };
 
 // The state objects of the running game; valid while a container exists.

@@ -1,0 +1,189 @@
+// The runtime map: what a running game changes on top of the loaded map unit
+// (scroll, encounter rate, chipset, tile substitutions, panorama, the live
+// events) and the spatial questions the characters ask (size, looping,
+// wrapping, tile ids, passability, who stands where). Saved as one record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/Catalog.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "field/LGD_Character.h"
+
+namespace veldra {
+
+class TLcfgMap;
+class TLcfgSystem;
+class TLcfSound;
+
+// The scroll directions passed on to the panorama, pictures and screen effects.
+enum class TScrollDirection { Right, Left, Down, Up };
+
+// A live event of the map, made from the map unit's event with the same id.
+class TLcfgMapEvent : public TLcfgCharacter {
+ public:
+  using TLcfgCharacter::TLcfgCharacter;
+  // Chooses the page from the game state and applies it.
+  virtual void RefreshPage() = 0;
+};
+
+// The live events, keyed by event id in the map unit's order. The factory
+// makes the event class (a TLcfgMapEvent); without one the map has no live
+// events and a saved list is skipped.
+class TLcfgEventList : public TCatalog {
+ public:
+  explicit TLcfgEventList(ItemFactory factory) : TCatalog(factory), hasFactory_(factory != nullptr) {}
+
+  TLcfgMapEvent* GetItem(int32_t index) const { return static_cast<TLcfgMapEvent*>(TCatalog::GetItem(index)); }
+  TLcfgMapEvent* Find(int32_t id) const { return static_cast<TLcfgMapEvent*>(TCatalog::Find(id)); }
+  // Strict lookups: "Event script referenced an event that does not exist."
+  TLcfgMapEvent& ByIndex(int32_t index) const;
+  TLcfgMapEvent& ById(int32_t id) const;
+  // Every event chooses its page anew, in list order.
+  void RefreshAll();
+  // One live event per event of the map unit, same ids, same order.
+  void Rebuild(const TLcfMap& unit);
+  bool HasEventClass() const { return hasFactory_; }
+  void LoadFromStream(ReadStream& s) override;
+
+ private:
+  bool hasFactory_;
+};
+
+// What the map and its characters need of the field around them: the form's
+// map unit and map tree, the global state, the hero and vehicles, and the
+// screen, panorama, pictures and foreground interpreter. The running game
+// supplies one through SetFieldWorld; tests supply their own.
+class TFieldWorld {
+ public:
+  virtual ~TFieldWorld() = default;
+  virtual TLcfgMap& MapState() = 0;
+  // The loaded map unit (filled by TLcfgMap::Load).
+  virtual TLcfMap& MapUnit() = 0;
+  virtual const TLcfMapTree& MapTree() = 0;
+  virtual TLcfgSystem& System() = 0;
+  virtual TLcfgCharacter& Hero() = 0;
+  // Boat, ship or airship (kind 1 to 3); null when there is none.
+  virtual TLcfgCharacter* Vehicle(int32_t kind) = 0;
+  // The map unit's save count the hero recorded when the game was saved.
+  virtual int32_t HeroMapSaveCount() = 0;
+  // Entering a map: the hero's graphic from the party leader, its camera
+  // offset and target at the centre of the view.
+  virtual void PrepareHeroForMap() = 0;
+  // The panorama takes the map's effective panorama settings, size and
+  // looping; with `reload` it also reloads its picture and takes the map scroll.
+  virtual void ConfigurePanorama(bool reload) = 0;
+  // The map origin moved by a relative scroll: panorama, pictures and screen
+  // effects follow, in that order.
+  virtual void MapScrolled(TScrollDirection direction, int32_t delta) = 0;
+  virtual bool InterpreterRunning() = 0;
+  // The screen shake in pixels, and the screen tone given to a sprite sheet.
+  virtual int32_t ShakeX() = 0;
+  virtual int32_t ShakeY() = 0;
+  virtual void ApplyScreenTone(TNimbusSheet& sheet) = 0;
+  virtual void PlaySound(const TLcfSound& sound) = 0;
+};
+
+// The field world of the running game (or of a test).
+TFieldWorld& FieldWorld();
+void SetFieldWorld(TFieldWorld* world);
+
+// The panorama in force: the override when one is set, else the map unit's.
+struct TPanoramaSettings {
+  std::string Name;
+  bool Used = false;
+  bool LoopH = false, LoopV = false;
+  bool AutoScrollH = false, AutoScrollV = false;
+  int32_t SpeedH = 0, SpeedV = 0;
+};
+
+class TLcfgMap : public TCatalogBaseItem {
+ public:
+  static constexpr int32_t kViewWidth = 20 * 256;   // the screen, in 1/16 pixel
+  static constexpr int32_t kViewHeight = 15 * 256;
+  static constexpr int32_t kHeroViewX = 2304;       // where the hero stands in the view
+  static constexpr int32_t kHeroViewY = 1792;
+
+  explicit TLcfgMap(TCatalog::ItemFactory eventFactory = nullptr);
+
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
+  // Scroll, encounter rate, chipset, tile maps and panorama override; the
+  // live events stay (a save whose map changed keeps those of the map load).
+  void Clear() override;
+  // Clear, and no live events: a new game.
+  void Reset();
+  // The record; then the chipset in force and the panorama (without reloading it).
+  void LoadFromStream(ReadStream& s) override;
+
+  // Enters the map the hero's MapId names.
+  void Load(bool reset);
+
+  void SetScrollX(int32_t v);
+  void SetScrollY(int32_t v);
+  bool ScrollRight(int32_t d);
+  bool ScrollLeft(int32_t d);
+  bool ScrollDown(int32_t d);
+  bool ScrollUp(int32_t d);
+
+  int32_t EffectiveEncounterRate() const;
+  void SetEncounterRate(int32_t v) { EncounterRate = v; }
+  void SetChipsetOverride(int32_t id);
+  const TLcfChipSetItem& ChipSet() const;
+  void SetPanorama(const std::string& name, bool loopH, bool loopV, bool autoH, int32_t speedH, bool autoV,
+                   int32_t speedV);
+  TPanoramaSettings EffectivePanorama() const;
+  // Layer 0 lower, 1 upper: every entry now holding oldIndex holds newIndex.
+  void ReplaceTiles(int32_t layer, int32_t oldIndex, int32_t newIndex);
+
+  int32_t Width() const;
+  int32_t Height() const;
+  // A map of size 0 along an axis does not loop along it.
+  bool LoopsHorizontally() const;
+  bool LoopsVertically() const;
+  // The map unit's save counter.
+  int32_t SaveCount() const;
+
+  // Tile ids after substitution; -1 off a non-looping map.
+  int32_t LowerTileAt(int32_t x, int32_t y) const;
+  int32_t UpperTileAt(int32_t x, int32_t y) const;
+  bool InBounds(int32_t x, int32_t y) const;
+  int32_t WrapX(int32_t x) const;
+  int32_t WrapY(int32_t y) const;
+  // Side 0 down, 1 left, 2 right, 3 up, 4 may stand here.
+  bool TilePassable(int32_t x, int32_t y, int32_t characterId, int32_t side) const;
+  // The upper tile id of a layer-0 event drawn as a tile on (x, y), or 0.
+  int32_t TileEventAt(int32_t x, int32_t y, int32_t exceptId) const;
+  int32_t EventIdAt(int32_t x, int32_t y) const;
+
+  // The events in list order, the hero, then the vehicles on the hero's map.
+  int32_t CharacterCount() const;
+  TLcfgCharacter* CharacterAt(int32_t index) const;
+
+  int32_t ScrollX = 0;
+  int32_t ScrollY = 0;
+  int32_t EncounterRate = -1;
+  int32_t ChipsetId = 0;
+  TLcfgEventList Events;
+  std::array<uint8_t, 144> LowerTileMap{};
+  std::array<uint8_t, 144> UpperTileMap{};
+  std::string PanoramaName;
+  uint8_t PanoramaLoopH = 0;
+  uint8_t PanoramaLoopV = 0;
+  uint8_t PanoramaAutoScrollH = 0;
+  int32_t PanoramaSpeedH = 0;
+  uint8_t PanoramaAutoScrollV = 0;
+  int32_t PanoramaSpeedV = 0;
+
+ private:
+  const TLcfMap& unit() const;
+  void resolveChipSet();
+
+  const TLcfChipSetItem* chipSet_ = nullptr;
+};
+
+}  // namespace veldra

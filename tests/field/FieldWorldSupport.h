@@ -1,0 +1,84 @@
+// A field world for the character and map tests: a map unit built in memory,
+// a database with one chipset, and walkers — the smallest map-event class,
+// which follows its forced route and otherwise stands; it takes its place and
+// graphic from the map unit's event of its id and counts its page choices.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/GameGlobals.h"
+#include "app/LGD_System.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "field/LGD_Map.h"
+
+namespace veldra::test {
+
+class TWalker : public TLcfgMapEvent {
+ public:
+  explicit TWalker(int32_t id);
+  void DecideMove() override { RunMoveRoute(ForcedRoute, ForcedRouteIndex, true); }
+  void RefreshPage() override { ++PageRefreshes; }
+  int32_t PageRefreshes = 0;
+};
+
+// Encoded move-route commands, all without parameters except switches.
+std::vector<uint8_t> EncodeRoute(const std::vector<int32_t>& codes, int32_t switchId = 0);
+
+class TTestWorld : public TFieldWorld {
+ public:
+  // A width x height map of lower tile 5000 and upper tile 10000 (both
+  // passable on every side), `loopMode` as stored.
+  TTestWorld(int32_t width = 20, int32_t height = 15, uint8_t loopMode = TLcfMap::kNoLoop);
+  ~TTestWorld() override;
+
+  TLcfgMap& MapState() override { return Map; }
+  TLcfMap& MapUnit() override { return Unit; }
+  const TLcfMapTree& MapTree() override { return Tree; }
+  TLcfgSystem& System() override { return *SystemState; }
+  TLcfgCharacter& Hero() override { return HeroWalker; }
+  TLcfgCharacter* Vehicle(int32_t kind) override {
+    return kind >= 1 && kind <= 3 ? Vehicles[static_cast<size_t>(kind - 1)].get() : nullptr;
+  }
+  int32_t HeroMapSaveCount() override { return SavedMapSaveCount; }
+  void PrepareHeroForMap() override { ++HeroPreparations; }
+  void ConfigurePanorama(bool reload) override { PanoramaConfigs.push_back(reload); }
+  void MapScrolled(TScrollDirection direction, int32_t delta) override { Scrolls.push_back({direction, delta}); }
+  bool InterpreterRunning() override { return Interpreting; }
+  int32_t ShakeX() override { return 0; }
+  int32_t ShakeY() override { return 0; }
+  void ApplyScreenTone(TNimbusSheet&) override {}
+  void PlaySound(const TLcfSound& sound) override { Sounds.push_back(sound.FileName); }
+
+  // Resizes the map unit and its layers (tiles 5000 and 10000) and sets its looping.
+  void Shape(int32_t width, int32_t height, uint8_t loopMode);
+  // An event of the map unit at (x, y), live after RebuildEvents.
+  void AddMapEvent(int32_t id, int32_t x, int32_t y, const std::string& charSet = "", int32_t index = 0);
+  void RebuildEvents() { Map.Events.Rebuild(Unit); }
+  TWalker& Event(int32_t id) { return static_cast<TWalker&>(Map.Events.ById(id)); }
+  TLcfChipSetItem& ChipSet() { return *DataBase.ChipSets.Find(1); }
+  // Every character's frame: the update marks cleared, then each updated.
+  void Frame();
+
+  TLcfDataBase DataBase;
+  TLcfMap Unit;
+  TLcfMapTree Tree;
+  std::unique_ptr<TLcfgSystem> SystemState;
+  TLcfgMap Map;
+  TWalker HeroWalker{0};
+  std::array<std::unique_ptr<TWalker>, 3> Vehicles;
+  int32_t SavedMapSaveCount = 0;
+  int32_t HeroPreparations = 0;
+  std::vector<bool> PanoramaConfigs;
+  struct Scroll {
+    TScrollDirection Direction;
+    int32_t Delta;
+  };
+  std::vector<Scroll> Scrolls;
+  bool Interpreting = false;
+  std::vector<std::string> Sounds;
+};
+
+}  // namespace veldra::test
