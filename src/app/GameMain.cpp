@@ -229,7 +229,11 @@ void TFormLcfGameMain::SetUpBattleTest() {
     BattleRequest.BackdropName = db.System.BattleTestBackground;
   else
     BattleRequest.BackdropName = db.Terrain.Get(BattleRequest.TerrainId).Backdrop;
-  // The test party, its items and the battle music come with the party and the battle scene.
+  SaveData->Party.SetUpTestParty();
+  TLcfgSystem& system = GameSystem();
+  system.PlayMusic(system.GetMusic(smBattle), false);
+  system.PlaySystemSound(ssBattleStart);
+  // The fight itself comes with the battle scene.
 }
 
 void TFormLcfGameMain::NimbusDrawMain() {
