@@ -122,9 +122,14 @@ void TLcfTitleScene::Update() {
 void TLcfTitleScene::Draw() {
   if (!Entered) return;
   TNimbusBoard& screen = GameForm().NimbusDraw->ScreenBoard;
-  TPaletteEntry back = GameSystem().SkinGraphic().BackgroundColor();
-  screen.FillColor(screen.Bounds(), back.Red, back.Green, back.Blue);
-  if (Startup().ShowLogo || Startup().ShowTitle) screen.DrawSheet(0, 0, picture_.Bounds(), picture_);
+  const bool showPicture = Startup().ShowLogo || Startup().ShowTitle;
+  // The background colour shows only where the picture does not cover the screen.
+  if (!showPicture || picture_.Transparent || picture_.Opacity < 255 || picture_.Width() < screen.Width() ||
+      picture_.Height() < screen.Height()) {
+    TPaletteEntry back = GameSystem().SkinGraphic().BackgroundColor();
+    screen.FillColor(screen.Bounds(), back.Red, back.Green, back.Blue);
+  }
+  if (showPicture) screen.DrawSheet(0, 0, picture_.Bounds(), picture_);
   window_.Draw();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 
@@ -80,6 +81,8 @@ class SdlDisplay : public Display {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                  kScreenHeight);
     if (!texture_) throw Exception(std::string("Cannot draw into the window: ") + SDL_GetError());
+    const char* driver = SDL_GetCurrentVideoDriver();
+    invisible_ = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
   }
 
   ~SdlDisplay() override {
@@ -89,6 +92,13 @@ class SdlDisplay : public Display {
   }
 
   void Present(const uint16_t* pixels) override {
+    // Nothing can see a window of the dummy driver; and a picture that did not
+    // change since the window was last drawn need not be drawn again.
+    if (invisible_) return;
+    const size_t bytes = static_cast<size_t>(kScreenWidth) * kScreenHeight * 2;
+    if (!dirty_ && std::memcmp(pixels, last_.data(), bytes) == 0) return;
+    std::memcpy(last_.data(), pixels, bytes);
+    dirty_ = false;
     SDL_UpdateTexture(texture_, nullptr, pixels, kScreenWidth * 2);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -110,6 +120,7 @@ class SdlDisplay : public Display {
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     SDL_ShowCursor(fullScreen ? SDL_DISABLE : SDL_ENABLE);
+    dirty_ = true;
   }
 
   void SetTitle(const std::string& utf8Title) override { SDL_SetWindowTitle(window_, utf8Title.c_str()); }
@@ -137,6 +148,9 @@ class SdlDisplay : public Display {
         out.push_back({WindowEvent::Type::Quit});
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          dirty_ = true;  // the window must be drawn again, changed or not
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({WindowEvent::Type::Activated});
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           out.push_back({WindowEvent::Type::Deactivated});
@@ -155,6 +169,9 @@ class SdlDisplay : public Display {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  std::vector<uint16_t> last_ = std::vector<uint16_t>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  bool dirty_ = true;
+  bool invisible_ = false;
 };
 
 class SdlInput : public InputDevices {
