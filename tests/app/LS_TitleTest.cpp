@@ -7,6 +7,7 @@
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
+#include "platform/KeyCodes.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -99,6 +100,18 @@ TEST_F(TitleScene, NewGameWithoutAStartPositionIsAnError) {
   }
   form_->MapTree->StartPosition.Positions[0] = {1, 5, 6};
   EXPECT_NO_THROW(form_->SaveData->NewGame(*form_->MapTree));
+}
+
+TEST_F(TitleScene, GameOverWaitsForAKeyThenResetsTheGame) {
+  start();
+  TLcfScene& gameOver = *form_->Scenes[kSceneGameOver];
+  gameOver.Update();  // entry: a picture the game does not have stays black; 100 frames of fade-in
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
+  gameOver.Update();  // no key: nothing happens
+  form_->Input->KeyPressed(platform::vk::kReturn, false);
+  form_->Input->Update();
+  EXPECT_THROW(gameOver.Update(), ENimbusDrawReset);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 0);
 }
 
 }  // namespace
