@@ -16,9 +16,9 @@ namespace veldra::platform {
 namespace {
 
 constexpr int kFramesPerMs = kMixRate / 1000;
-// The synthesizer runs at two thirds of the output rate, which halves its cost
-// for a bandwidth (16 kHz) above what General MIDI sound fonts record.
-constexpr int kSynthRate = 32000;
+// The synthesizer runs at half the output rate: a 12 kHz bandwidth, ample for
+// the small General MIDI sound fonts, at well under half the cost.
+constexpr int kSynthRate = 24000;
 constexpr int kSynthFramesPerMs = kSynthRate / 1000;
 
 bool isReadableFile(const std::string& path) {
