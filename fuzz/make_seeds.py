@@ -144,7 +144,117 @@ def ini_files():
     put("Ini", "odd.ini", b"; comment\n[veldra ]\n  gametitle = spaced  \nnokey\n=empty\n[Other\nKey=1\n[VELDRA]\nGameTitle=second\n")
 
 
+# --- game data files ------------------------------------------------------
+
+def keyed(*items):
+    """A keyed list: the count, then each item's id and record."""
+    return packed(len(items)) + b"".join(packed(i) + r for i, r in items)
+
+
+def signature(name):
+    return packed(len(name)) + name
+
+
+def data_files():
+    put("Database", "small.ldb", signature(b"LcfDataBase")
+        + chunk(11, keyed((1, record(chunk(1, b"Alex"), chunk(7, packed(1)))), (2, record(chunk(1, b"Brian")))))
+        + chunk(12, keyed((1, record(chunk(1, b"Heal")))))
+        + chunk(13, keyed((1, record(chunk(1, b"Potion"), chunk(3, b"\x01")))))
+        + chunk(21, record(chunk(1, b"An enemy appears!")))
+        + chunk(22, record(chunk(11, b"System"), chunk(21, packed(2))))
+        + chunk(23, keyed((1, record(chunk(1, b"Door open")))))
+        + chunk(24, keyed((3, record(chunk(1, b"Steps")))))
+        + chunk(99, b"\x05\x06"))
+
+    cells = struct.pack("<6h", 0, 1, 2, 3000, 4000, 5000)
+    upper = struct.pack("<6h", 10000, 10001, 10000, 10002, 10000, 10000)
+    event = record(chunk(1, b"EV0001"), chunk(2, packed(1)), chunk(3, packed(1)))
+    put("MapUnit", "small.lmu", signature(b"LcfMapUnit") + record(
+        chunk(1, packed(1)), chunk(2, packed(3)), chunk(3, packed(2)), chunk(11, b"\x03"),
+        chunk(31, b"\x01"), chunk(32, b"sky"), chunk(71, cells), chunk(72, upper),
+        chunk(81, keyed((1, event))), chunk(91, packed(4))))
+    # The layers before the size, as some editors write them.
+    put("MapUnit", "layers-first.lmu", signature(b"LcfMapUnit") + record(
+        chunk(71, bytes(20 * 15 * 2)), chunk(2, packed(2)), chunk(3, packed(1))))
+
+    music = record(chunk(1, b"Town"), chunk(3, packed(100)))
+    root = record(chunk(1, b"Game"), chunk(2, packed(0)), chunk(4, b"\x00"))
+    town = record(chunk(1, b"Town"), chunk(2, packed(0)), chunk(4, b"\x01"), chunk(11, b"\x02"),
+                  chunk(12, music), chunk(41, keyed((1, record(chunk(1, packed(1)))))), chunk(44, packed(30)),
+                  chunk(51, struct.pack("<4i", 0, 0, 3, 2)))
+    put("MapTree", "small.lmt", signature(b"LcfMapTree") + keyed((0, root), (1, town))
+        + packed(2) + packed(0) + packed(1) + packed(1)
+        + record(chunk(1, packed(1)), chunk(2, packed(5)), chunk(3, packed(6))))
+
+    header = record(chunk(1, struct.pack("<d", 46000.5)), chunk(11, b"Alex"), chunk(12, packed(3)),
+                    chunk(13, packed(40)), chunk(21, b"Actor1"), chunk(22, packed(2)))
+    put("SaveHeader", "slot.lsd", signature(b"LcfSaveData") + chunk(100, header) + chunk(101, record()))
+    put("SaveHeader", "header-later.lsd", signature(b"LcfSaveData") + chunk(101, b"\x00") + chunk(100, header))
+
+
+# --- sound ----------------------------------------------------------------
+
+def riff_chunk(cid, body):
+    return cid + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+
+
+def wave(fmt, data, extra=b""):
+    body = b"WAVE" + riff_chunk(b"fmt ", fmt) + extra + riff_chunk(b"data", data)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def pcm_format(channels, rate, bits):
+    align = channels * bits // 8
+    return struct.pack("<HHIIHH", 1, channels, rate, rate * align, align, bits)
+
+
+def variable(value):
+    groups = [value & 0x7F]
+    value >>= 7
+    while value:
+        groups.append(0x80 | (value & 0x7F))
+        value >>= 7
+    return bytes(reversed(groups))
+
+
+def smf(division, tracks, kind=None):
+    out = b"MThd" + struct.pack(">IHHH", 6, 1 if kind is None and len(tracks) > 1 else (kind or 0), len(tracks), division)
+    for t in tracks:
+        out += b"MTrk" + struct.pack(">I", len(t)) + t
+    return out
+
+
+def mp3_frames(count, header=b"\xff\xfb\x18\xc0", size=144):
+    """MPEG-1 layer III frames of silence (32 kbit/s, 32 kHz, mono: 144 bytes each)."""
+    return (header + bytes(size - 4)) * count
+
+
+def sound():
+    put("Wave", "pcm8-mono.wav", wave(pcm_format(1, 11025, 8), bytes(range(0, 256, 8))))
+    put("Wave", "pcm16-stereo.wav", wave(pcm_format(2, 22050, 16), struct.pack("<8h", 0, 100, -100, 3000, -3000, 32767, -32768, 1),
+                                         riff_chunk(b"LIST", b"INFOx")))
+    for name in ("adpcm_mono.wav", "adpcm_stereo.wav"):
+        shutil.copy(os.path.join(HERE, "..", "tests", "sound", "data", name), os.path.join(CORPUS, "Wave", name))
+
+    tempo = b"\x00\xff\x51\x03\x07\xa1\x20"
+    notes = (b"\x00\x90\x3c\x64" + variable(240) + b"\x3e\x64"  # running status
+             + b"\x00\xb0\x07\x50\x00\xc0\x05\x00\xe0\x00\x40" + variable(480) + b"\x80\x3c\x00")
+    sysex = b"\x00\xf0\x05\x7e\x7f\x09\x01\xf7"
+    meta = b"\x00\xff\x03\x04Song\x00\xff\x06\x04loop"
+    end = b"\x00\xff\x2f\x00"
+    put("Midi", "format0.mid", smf(480, [tempo + sysex + meta + notes + end]))
+    put("Midi", "format1.mid", smf(96, [tempo + end, notes + b"\x00\xb0\x6f\x00" + notes + end, b"\x00\x99\x24\x70\x60\x89\x24\x00" + end]))
+
+    put("Mp3", "silence.mp3", mp3_frames(8))
+    tag = b"TIT2" + struct.pack(">I", 6) + b"\x00\x00" + b"\x00Song\x00"
+    put("Mp3", "id3.mp3", b"ID3\x03\x00\x00" + bytes([0, 0, 0, len(tag)]) + tag + mp3_frames(4))
+    # Stereo, 64 kbit/s at 48 kHz (192 bytes a frame), with a CRC word.
+    put("Mp3", "stereo-crc.mp3", mp3_frames(4, b"\xff\xfa\x54\x00", 192))
+
+
 if __name__ == "__main__":
     pictures()
     chunks()
     ini_files()
+    data_files()
+    sound()

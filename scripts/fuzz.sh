@@ -27,7 +27,7 @@ case "$target" in
   Database) pattern='*.ldb' ;;
   MapTree) pattern='*.lmt' ;;
   MapUnit | Play) pattern='*.lmu' ;;
-  SaveFile) pattern='*.lsd' ;;
+  SaveHeader) pattern='*.lsd' ;;
   Ini) pattern='*.ini' ;;
   Midi) pattern='*.mid' ;;
   Wave) pattern='*.wav' ;;
@@ -39,7 +39,7 @@ if [ -n "$pattern" ] && [ -d "$games" ]; then
   while IFS= read -r -d '' f; do
     cp "$f" "$work/fixture-$n-$(basename "$f")"
     n=$((n + 1))
-  done < <(find "$games" -type f -iname "$pattern" -size -1M -print0)
+  done < <(find "$games" -type f -iname "$pattern" -size -1024k -print0)
 fi
 
 findings="$here/build/fuzz/findings/$target"

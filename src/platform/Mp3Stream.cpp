@@ -29,7 +29,9 @@ class Mp3Decoder {
     std::fclose(f);
     handle_ = mpg123_new(nullptr, nullptr);
     if (!handle_) throw EOutOfResources("Out of memory");
-    mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    // ID3v2 tags are skipped unread: their stated size is allocated when they
+    // are parsed, and a damaged tag states hundreds of megabytes.
+    mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_SKIP_ID3V2, 0);
     long rate = 0;
     int channels = 0, encoding = 0;
     if (mpg123_open_fixed(handle_, path.c_str(), MPG123_STEREO, MPG123_ENC_FLOAT_32) != MPG123_OK ||

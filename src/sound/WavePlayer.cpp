@@ -46,7 +46,7 @@ struct AdpcmChannel {
     int predicted = (Sample1 * Coef1 + Sample2 * Coef2) >> 8;
     int sample = std::clamp(predicted + (nibble >= 8 ? nibble - 16 : nibble) * Delta, -32768, 32767);
     // A valid stream keeps the step small; the cap only keeps a hostile one from overflowing.
-    Delta = std::clamp((kAdaptation[nibble] * Delta) >> 8, 16, 1 << 24);
+    Delta = static_cast<int>(std::clamp<int64_t>((int64_t{kAdaptation[nibble]} * Delta) >> 8, 16, 1 << 24));
     Sample2 = Sample1;
     Sample1 = sample;
     return static_cast<int16_t>(sample);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -99,6 +100,25 @@ TEST(WaveFileTest, AdpcmDecodesLikeTheReferenceDecoder) {
     ASSERT_EQ(adpcm.Samples.size(), reference.Samples.size());
     EXPECT_TRUE(adpcm.Samples == reference.Samples);
   }
+}
+
+// The fuzz corpus of the wave reader: every file parses or is refused as an
+// invalid wave. finding-adpcm-step-overflow.wav drives an ADPCM step to its cap,
+// where the next step once overflowed (seen by the sanitizer build).
+TEST(WaveFileTest, FuzzCorpusParsesOrIsRefused) {
+  namespace fs = std::filesystem;
+  bool findingSeen = false;
+  for (const auto& entry : fs::directory_iterator(fs::path(VELDRA_SOURCE_DIR) / "fuzz" / "corpus" / "Wave")) {
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    try {
+      TWaveData wave = parseWaveFile(readFile(entry.path().string()));
+      EXPECT_EQ(wave.Samples.size() % static_cast<size_t>(wave.Format.BlockAlign()), 0u);
+    } catch (const EInvalidWaveFile&) {
+    }
+    findingSeen |= name == "finding-adpcm-step-overflow.wav";
+  }
+  EXPECT_TRUE(findingSeen) << "the finding's file is missing from fuzz/corpus/Wave/";
 }
 
 TEST(WaveFileTest, BrokenAdpcmHeadersAreRejectedBeforeDecoding) {
