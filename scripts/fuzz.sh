@@ -46,7 +46,8 @@ findings="$here/build/fuzz/findings/$target"
 mkdir -p "$findings"
 # Each input within 10 seconds and 64 MB for any one allocation; the process
 # as a whole (sanitizers' shadow memory included) within 2 GB.
-exec "$here/build/fuzz/fuzz/fuzz_$target" "$work" \
+# Not exec: the work folder is removed on exit.
+"$here/build/fuzz/fuzz/fuzz_$target" "$work" \
   -dict="$here/fuzz/fuzz.dict" \
   -max_total_time="$seconds" \
   -timeout=10 \
