@@ -50,25 +50,6 @@ void BattleTest::newGame() {
   state->Party.Reset();
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(none)";
-}
-
-std::vector<uint8_t> SavedBytes(TStoredObject& object) {
-  WriteStream out;
-  object.SaveToStream(out);
-  return out.TakeBytes();
-}
-
-void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes) {
-  ReadStream in(bytes);
-  object.LoadFromStream(in);
-}
 
 void SetEntries(TLcfByteSet& set, std::initializer_list<std::pair<int32_t, uint8_t>> entries) {
   int32_t n = 0;

@@ -3,6 +3,8 @@
 // folder is Startup().GameDir (empty unless a test names one).
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,13 +37,6 @@ class BattleTest : public testing::Test {
   TLcfDataBase db;
   std::unique_ptr<TLcfgSaveData> state;
 };
-
-// The message of the veldra::Exception that `f` raises, or "(none)".
-std::string ErrorOf(const std::function<void()>& f);
-
-// The bytes of an object as it saves itself, and loading an object from bytes.
-std::vector<uint8_t> SavedBytes(TStoredObject& object);
-void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes);
 
 // Sets a byte set to exactly the given entries (1-based ids with their value).
 void SetEntries(TLcfByteSet& set, std::initializer_list<std::pair<int32_t, uint8_t>> entries);

@@ -106,24 +106,5 @@ Bytes PackedInt(int32_t value) {
   return out.TakeBytes();
 }
 
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "(none)";
-}
-
-std::vector<uint8_t> SavedBytes(TStoredObject& object) {
-  WriteStream out;
-  object.SaveToStream(out);
-  return out.TakeBytes();
-}
-
-void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes) {
-  ReadStream in(bytes);
-  object.LoadFromStream(in);
-}
 
 }  // namespace veldra::test

@@ -3,6 +3,8 @@
 // handed to the table bound to its id.
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -32,13 +34,5 @@ Bytes RecordOf(std::initializer_list<std::pair<int32_t, Bytes>> chunks);
 Bytes ListOf(std::initializer_list<std::pair<int32_t, Bytes>> items);
 // The packed form of an integer: the payload of an integer chunk.
 Bytes PackedInt(int32_t value);
-
-// The message of the veldra::Exception that `f` raises, or "(none)".
-std::string ErrorOf(const std::function<void()>& f);
-
-// The bytes of an object as it saves itself.
-std::vector<uint8_t> SavedBytes(TStoredObject& object);
-// Loads an object from bytes.
-void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes);
 
 }  // namespace veldra::test

@@ -14,7 +14,7 @@ void put32(std::vector<uint8_t>& o, uint32_t v) { o.insert(o.end(), {uint8_t(v),
 // A bitmap file as Windows writes it. `values` are indices (paletted) or
 // 0xAARRGGBB-style pixel words already in the file's bit layout (16/32 bits)
 // or 0xRRGGBB (24 bits), rows top first; `data` replaces the pixel rows (RLE).
-struct BmpSpec {
+struct BmpShape {
   uint32_t headerSize = 40;
   int32_t width = 0, height = 0;
   uint16_t bpp = 8;
@@ -28,7 +28,7 @@ struct BmpSpec {
 
 std::vector<uint8_t> paletteColor(uint32_t i) { return {uint8_t(i * 3), uint8_t(i * 5 + 1), uint8_t(255 - i)}; }  // R G B
 
-std::vector<uint8_t> writeBmp(const BmpSpec& s) {
+std::vector<uint8_t> writeBmp(const BmpShape& s) {
   std::vector<uint8_t> info;
   if (s.headerSize == 12) {
     put32(info, 12), put16(info, s.width), put16(info, s.height), put16(info, 1), put16(info, s.bpp);
@@ -98,7 +98,7 @@ TEST(NimbusBmp, PalettedDepthsHeadersAndRowOrders) {
       for (bool topDown : {false, true}) {
         if (header == 12 && topDown) continue;  // the old header has no sign
         SCOPED_TRACE(testing::Message() << bpp << " bits, header " << header << (topDown ? ", top-down" : ""));
-        BmpSpec s{.headerSize = header, .width = 13, .height = 5, .bpp = bpp, .topDown = topDown};
+        BmpShape s{.headerSize = header, .width = 13, .height = 5, .bpp = bpp, .topDown = topDown};
         s.values = indices(13, 5, 1u << bpp);
         TNimbusBitmap b;
         DecodeBmp(b, writeBmp(s));
@@ -113,7 +113,7 @@ TEST(NimbusBmp, PalettedDepthsHeadersAndRowOrders) {
 }
 
 TEST(NimbusBmp, ShortPaletteLeavesTheRestBlack) {
-  BmpSpec s{.width = 3, .height = 1, .bpp = 8, .paletteCount = 4};
+  BmpShape s{.width = 3, .height = 1, .bpp = 8, .paletteCount = 4};
   s.values = {0, 3, 200};
   TNimbusBitmap b;
   DecodeBmp(b, writeBmp(s));
@@ -125,7 +125,7 @@ TEST(NimbusBmp, ShortPaletteLeavesTheRestBlack) {
 TEST(NimbusBmp, TruecolourDepthsStayTruecolour) {
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpShape shape;
     std::vector<uint8_t> expectedBgr;
   } cases[] = {
       {"24-bit", {.width = 2, .height = 2, .bpp = 24, .values = {0x102030, 0x405060, 0x708090, 0xA0B0C0}},
@@ -146,15 +146,15 @@ TEST(NimbusBmp, TruecolourDepthsStayTruecolour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TNimbusBitmap b;
-    DecodeBmp(b, writeBmp(c.spec));
+    DecodeBmp(b, writeBmp(c.shape));
     EXPECT_FALSE(b.Paletted);
-    EXPECT_EQ(b.BitsPerPixel, c.spec.bpp);
+    EXPECT_EQ(b.BitsPerPixel, c.shape.bpp);
     EXPECT_EQ(b.Pixels, c.expectedBgr);
   }
 }
 
 TEST(NimbusBmp, RunLengthEncoded) {
-  BmpSpec rle8{.width = 5, .height = 3, .bpp = 8, .compression = 1};
+  BmpShape rle8{.width = 5, .height = 3, .bpp = 8, .compression = 1};
   rle8.data = {3, 5,                 // bottom row: 5 5 5
                0, 3, 1, 2, 3, 0,     // absolute: 1 2 (3 falls off the row), padded
                0, 0,                 // end of line
@@ -166,7 +166,7 @@ TEST(NimbusBmp, RunLengthEncoded) {
   EXPECT_EQ(b.BitsPerPixel, 8);
   EXPECT_EQ(b.Pixels, (std::vector<uint8_t>{0, 0, 9, 9, 0, 0, 0, 0, 0, 0, 5, 5, 5, 1, 2}));
 
-  BmpSpec rle4{.width = 5, .height = 1, .bpp = 4, .compression = 2};
+  BmpShape rle4{.width = 5, .height = 1, .bpp = 4, .compression = 2};
   rle4.data = {3, 0xAB, 0, 3, 0xCD, 0xE0, 0, 1};
   DecodeBmp(b, writeBmp(rle4));
   EXPECT_EQ(b.BitsPerPixel, 4);
@@ -180,11 +180,11 @@ TEST(NimbusBmp, RunLengthEncoded) {
 }
 
 TEST(NimbusBmp, MalformedFilesAreInvalidBitmaps) {
-  BmpSpec good{.width = 6, .height = 4, .bpp = 8};
+  BmpShape good{.width = 6, .height = 4, .bpp = 8};
   good.values = indices(6, 4, 256);
   const auto file = writeBmp(good);
   auto changed = [&](auto change) {
-    BmpSpec s = good;
+    BmpShape s = good;
     change(s);
     return writeBmp(s);
   };
@@ -203,12 +203,12 @@ TEST(NimbusBmp, MalformedFilesAreInvalidBitmaps) {
       {"cut inside the header", std::vector<uint8_t>(file.begin(), file.begin() + 30)},
       {"header size 20", patched(14, 20)},
       {"data offset beyond the file", patched(10, 100000)},
-      {"7 bits a pixel", changed([](BmpSpec& s) { s.bpp = 7; s.data = {0}; })},
-      {"RLE8 with 4 bits", changed([](BmpSpec& s) { s.bpp = 4; s.compression = 1; s.data = {0, 1}; })},
-      {"RLE top-down", changed([](BmpSpec& s) { s.compression = 1; s.topDown = true; s.data = {0, 1}; })},
-      {"RLE running out", changed([](BmpSpec& s) { s.compression = 1; s.data = {2, 1, 0, 0}; })},
-      {"RLE absolute run past the end", changed([](BmpSpec& s) { s.compression = 1; s.data = {0, 9, 1, 2}; })},
-      {"JPEG compression", changed([](BmpSpec& s) { s.compression = 4; })},
+      {"7 bits a pixel", changed([](BmpShape& s) { s.bpp = 7; s.data = {0}; })},
+      {"RLE8 with 4 bits", changed([](BmpShape& s) { s.bpp = 4; s.compression = 1; s.data = {0, 1}; })},
+      {"RLE top-down", changed([](BmpShape& s) { s.compression = 1; s.topDown = true; s.data = {0, 1}; })},
+      {"RLE running out", changed([](BmpShape& s) { s.compression = 1; s.data = {2, 1, 0, 0}; })},
+      {"RLE absolute run past the end", changed([](BmpShape& s) { s.compression = 1; s.data = {0, 9, 1, 2}; })},
+      {"JPEG compression", changed([](BmpShape& s) { s.compression = 4; })},
       {"negative width", patched(18, uint32_t(-6))},
       {"most negative height", patched(22, 0x80000000u)},
       {"100000 x 100000 in a small file", [&] { auto f = patched(18, 100000); for (int k = 0; k < 4; ++k) f[22 + k] = f[18 + k]; return f; }()},
@@ -224,12 +224,12 @@ TEST(NimbusBmp, MalformedFilesAreInvalidBitmaps) {
 
 TEST(NimbusBmp, SheetsTakeOnly8BitPictures) {
   test::TempFolder dir;
-  BmpSpec eight{.width = 3, .height = 2, .bpp = 8};
+  BmpShape eight{.width = 3, .height = 2, .bpp = 8};
   eight.values = indices(3, 2, 256);
-  BmpSpec four = eight;
+  BmpShape four = eight;
   four.bpp = 4;
   four.values = indices(3, 2, 16);
-  BmpSpec truecolour{.width = 3, .height = 2, .bpp = 24, .values = std::vector<uint32_t>(6, 0x123456)};
+  BmpShape truecolour{.width = 3, .height = 2, .bpp = 24, .values = std::vector<uint32_t>(6, 0x123456)};
   WriteFileBytes(dir.Path() + "8.bmp", writeBmp(eight));
   WriteFileBytes(dir.Path() + "4.bmp", writeBmp(four));
   WriteFileBytes(dir.Path() + "24.bmp", writeBmp(truecolour));

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <random>
 
+#include "app/Errors.h"
+
 namespace fs = std::filesystem;
 
 namespace veldra::test {
@@ -22,6 +24,26 @@ std::vector<std::string> FixtureGames() {
     if (entry.is_directory()) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "(none)";
+}
+
+std::vector<uint8_t> SavedBytes(TStoredObject& object) {
+  WriteStream out;
+  object.SaveToStream(out);
+  return out.TakeBytes();
+}
+
+void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes) {
+  ReadStream in(bytes);
+  object.LoadFromStream(in);
 }
 
 TempFolder::TempFolder() {

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "data/Catalog.h"
 
 namespace veldra::test {
 
@@ -13,6 +16,12 @@ namespace veldra::test {
 std::string FixtureGamesFolder();
 // Names of the fixture games present (sorted); empty when there are none.
 std::vector<std::string> FixtureGames();
+// The text of the veldra::Exception `f` raises, or "(none)".
+std::string ErrorOf(const std::function<void()>& f);
+// The object as written, and the object read from bytes.
+std::vector<uint8_t> SavedBytes(TStoredObject& object);
+void LoadBytes(TStoredObject& object, const std::vector<uint8_t>& bytes);
+
 // A fresh empty folder under the temporary folder, removed by the destructor.
 class TempFolder {
  public:
