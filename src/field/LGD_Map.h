@@ -19,10 +19,18 @@ namespace veldra {
 
 class TLcfgMap;
 class TLcfgSystem;
+class TLcfgPartyInfo;
 class TLcfSound;
+class TMultiInput;
+struct TBattleRequest;
 
 // The scroll directions passed on to the panorama, pictures and screen effects.
 enum class TScrollDirection { Right, Left, Down, Up };
+
+// What starts an event page's commands; trNoPage for an event without a page.
+enum TEventTrigger : int32_t {
+  trActionKey, trTouchByHero, trTouchByHeroOrEvent, trAutoStart, trParallel, trNoPage
+};
 
 // A live event of the map, made from the map unit's event with the same id.
 class TLcfgMapEvent : public TLcfgCharacter {
@@ -30,6 +38,15 @@ class TLcfgMapEvent : public TLcfgCharacter {
   using TLcfgCharacter::TLcfgCharacter;
   // Chooses the page from the game state and applies it.
   virtual void RefreshPage() = 0;
+  // Without a selected page the event is inactive: unseen, no obstacle, never triggered.
+  virtual bool HasPage() const = 0;
+  // The selected page's trigger (TEventTrigger); trNoPage without a page.
+  virtual int32_t Trigger() const = 0;
+  // Asks the foreground interpreter to run the page's commands.
+  virtual void Start() = 0;
+
+  uint8_t Started = 0;             // started, and waiting for the foreground interpreter
+  uint8_t StartedByActionKey = 0;  // the last start came from the decision key
 };
 
 // The live events, keyed by event id in the map unit's order. The factory
@@ -87,6 +104,24 @@ class TFieldWorld {
   virtual int32_t ShakeY() = 0;
   virtual void ApplyScreenTone(TNimbusSheet& sheet) = 0;
   virtual void PlaySound(const TLcfSound& sound) = 0;
+
+  // The party the hero stands for, and the game buttons.
+  virtual TLcfgPartyInfo& Party() = 0;
+  virtual TMultiInput& Input() = 0;
+  // The message window is open (in any state but closed).
+  virtual bool MessageWindowOpen() = 0;
+  // Some common event is an active auto-start: the hero waits for it.
+  virtual bool CommonEventAutoStartPending() = 0;
+  // The hero's vehicle (0 none, 1 boat, 2 ship, 3 airship), and whether it is
+  // stepping on or off one or the airship is climbing or descending.
+  virtual int32_t HeroVehicleKind() = 0;
+  virtual bool HeroChangingVehicle() = 0;
+  // The battle request an encounter or a battle command fills before StartBattle.
+  virtual TBattleRequest& BattleRequest() = 0;
+  // Hands over to the battle scene.
+  virtual void StartBattle() = 0;
+  // Flashes the whole screen: colours 0..31, strength 0..31, for `frames` frames.
+  virtual void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) = 0;
 };
 
 // The field world of the running game (or of a test).

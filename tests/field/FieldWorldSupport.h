@@ -4,15 +4,21 @@
 // graphic from the map unit's event of its id and counts its page choices.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "app/GameGlobals.h"
 #include "app/LGD_System.h"
+#include "battle/BattleRequest.h"
+#include "battle/LGD_PartyInfo.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Map.h"
+#include "input/MultiInput.h"
+#include "platform/InputDevices.h"
 
 namespace veldra::test {
 
@@ -21,7 +27,27 @@ class TWalker : public TLcfgMapEvent {
   explicit TWalker(int32_t id);
   void DecideMove() override { RunMoveRoute(ForcedRoute, ForcedRouteIndex, true); }
   void RefreshPage() override { ++PageRefreshes; }
+  bool HasPage() const override { return PageTrigger != trNoPage; }
+  int32_t Trigger() const override { return PageTrigger; }
+  void Start() override {
+    if (!Active || Started || !HasPage()) return;
+    Started = 1;
+    ++Starts;
+  }
   int32_t PageRefreshes = 0;
+  int32_t PageTrigger = trActionKey;  // as the walker's page stood
+  int32_t Starts = 0;
+};
+
+// Keys held by a test (virtual-key codes of platform/KeyCodes.h); no joystick, no mouse.
+class TTestKeys : public platform::InputDevices {
+ public:
+  void Refresh() override {}
+  bool IsKeyDown(int vk) override { return Down.count(vk) != 0; }
+  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
+  bool ReadJoystick(platform::JoystickState&) override { return false; }
+  uint32_t MouseButtons() override { return 0; }
+  std::set<int> Down;
 };
 
 // Encoded move-route commands, all without parameters except switches.
@@ -51,6 +77,17 @@ class TTestWorld : public TFieldWorld {
   int32_t ShakeY() override { return 0; }
   void ApplyScreenTone(TNimbusSheet&) override {}
   void PlaySound(const TLcfSound& sound) override { Sounds.push_back(sound.FileName); }
+  TLcfgPartyInfo& Party() override { return PartyState; }
+  TMultiInput& Input() override { return Buttons; }
+  bool MessageWindowOpen() override { return MessageOpen; }
+  bool CommonEventAutoStartPending() override { return AutoStartPending; }
+  int32_t HeroVehicleKind() override { return VehicleKind; }
+  bool HeroChangingVehicle() override { return ChangingVehicle; }
+  TBattleRequest& BattleRequest() override { return Request; }
+  void StartBattle() override { ++BattleStarts; }
+  void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override {
+    Flashes.push_back({red, green, blue, strength, frames});
+  }
 
   // Resizes the map unit and its layers (tiles 5000 and 10000) and sets its looping.
   void Shape(int32_t width, int32_t height, uint8_t loopMode);
@@ -79,6 +116,17 @@ class TTestWorld : public TFieldWorld {
   std::vector<Scroll> Scrolls;
   bool Interpreting = false;
   std::vector<std::string> Sounds;
+  TLcfgPartyInfo PartyState;
+  // The game buttons read Keys at each Buttons.Sample() and Buttons.Update().
+  TTestKeys Keys;
+  TMultiInput Buttons{Keys};
+  bool MessageOpen = false;
+  bool AutoStartPending = false;
+  int32_t VehicleKind = 0;
+  bool ChangingVehicle = false;
+  TBattleRequest Request;
+  int32_t BattleStarts = 0;
+  std::vector<std::array<int32_t, 5>> Flashes;
 };
 
 }  // namespace veldra::test
