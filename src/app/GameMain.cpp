@@ -8,6 +8,7 @@
 #include "app/GameGlobals.h"
 #include "app/GameRandom.h"
 #include "app/LS_GameOver.h"
+#include "app/LS_Pending.h"
 #include "app/LS_Title.h"
 #include "app/ResourceLookup.h"
 #include "app/RunControl.h"
@@ -181,9 +182,15 @@ void TFormLcfGameMain::FormShow() {
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
 
-  // The scenes, in id order; slots of scenes still to come stay empty.
+  // The scenes, in id order; those still to come stand in with a placeholder.
+  Scenes[kSceneMenu] = std::make_unique<TLcfPendingScene>(kSceneMenu, "menu");
+  Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
+  Scenes[kSceneShop] = std::make_unique<TLcfPendingScene>(kSceneShop, "shop");
+  Scenes[kSceneName] = std::make_unique<TLcfPendingScene>(kSceneName, "name entry");
+  Scenes[kSceneSaveFile] = std::make_unique<TLcfPendingScene>(kSceneSaveFile, "save and load");
   Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
+  Scenes[kSceneDebug] = std::make_unique<TLcfPendingScene>(kSceneDebug, "debug");
 }
 
 void TFormLcfGameMain::FormCloseQuery() {
@@ -249,7 +256,10 @@ void TFormLcfGameMain::NimbusDrawMain() {
     Input->Update();
     TLcfScene* scene = id < kSceneCount ? Scenes[id].get() : nullptr;
     if (scene) scene->Update();
-    if (system.Scene != id) continue;  // the new scene starts in this same frame slot
+    if (system.Scene != id) {
+      PreviousScene = id;
+      continue;  // the new scene starts in this same frame slot
+    }
     if (scene && NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2) {
       scene->Draw();
       NimbusDraw->Present();
@@ -350,6 +360,7 @@ int RunVeldra(int argc, char** argv) {
         return "frame=" + std::to_string(system ? system->FrameCount : 0) +
                " scene=" + std::to_string(system ? system->Scene : 0);
       };
+      form.TraceNote = [&control](const std::string& text) { control->Note(text); };
       control->Attach(*form.NimbusDraw);
       form.NimbusDraw->OnFrameWaited = [&control](uint64_t waits) {
         ChoraleUpdate();  // fades, and the mixing of a device without its own audio thread

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,11 @@ class TFormLcfGameMain {
   TGameWindowHost WindowHost;
   TBattleRequest BattleRequest;
   bool BattleStartRequested = false;
+  // The scene that was current before this one: where a scene that does not
+  // exist yet goes back to.
+  uint8_t PreviousScene = kSceneTitle;
+  // Writes a note into the trace of an automated run; empty without one.
+  std::function<void(const std::string&)> TraceNote;
 
  private:
   class InputSink;

@@ -102,7 +102,12 @@ void TRunControl::applyScript(uint64_t frame) {
     if (key > 0 && !before.count(key)) draw_->InjectKeyDown(key, alt && key != vk::kMenu);
 }
 
+void TRunControl::Note(const std::string& text) {
+  if (trace_) *trace_ << "wait=" << waits_ << " note=" << text << '\n';
+}
+
 void TRunControl::FrameWaited(uint64_t waits) {
+  waits_ = waits;
   if (trace_) {
     *trace_ << "wait=" << waits;
     if (TraceFields) *trace_ << ' ' << TraceFields();

@@ -54,6 +54,8 @@ class TRunControl {
   // Called at the end of every frame wait with the number of waits so far:
   // trace, screenshots, the script, and the frame limit (which ends the program).
   void FrameWaited(uint64_t waits);
+  // A line "wait=N note=TEXT" in the trace, for events worth telling apart from frames.
+  void Note(const std::string& text);
 
  private:
   void applyScript(uint64_t frame);
@@ -64,6 +66,7 @@ class TRunControl {
   std::multimap<uint64_t, std::string> screenshots_;
   std::unique_ptr<std::ofstream> trace_;
   int64_t frameLimit_ = -1;
+  uint64_t waits_ = 0;
 };
 
 }  // namespace veldra

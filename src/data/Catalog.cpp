@@ -150,6 +150,11 @@ void TCatalog::Delete(int32_t id) {
   for (; it != items_.end(); ++it) (*it)->SetId((*it)->Id - 1);
 }
 
+void TCatalog::Remove(int32_t id) {
+  auto it = lowerBound(id);
+  if (it != items_.end() && (*it)->Id == id) items_.erase(it);
+}
+
 void TCatalog::Resize(int32_t n) {
   Clear();
   items_.reserve(static_cast<size_t>(std::max(n, 0)));

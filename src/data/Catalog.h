@@ -240,6 +240,8 @@ class TCatalog : public TStoredObject {
   // Removes the item with that id, if any, and renumbers the items after it
   // down by one so that the numbering stays dense.
   void Delete(int32_t id);
+  // Removes the item with that id, if any; the other ids stay as they are.
+  void Remove(int32_t id);
   // Exactly the items 1 to n, all defaults.
   void Resize(int32_t n);
   const std::vector<std::unique_ptr<TCatalogItem>>& Items() const { return items_; }

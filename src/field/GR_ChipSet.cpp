@@ -301,9 +301,29 @@ void TLcfChipSetGraphic::DrawTile(TNimbusBoard& board, int32_t x, int32_t y, int
   }
 }
 
+namespace {
+
+class TLayerTiles : public TTileSource {
+ public:
+  TLayerTiles(const TLcfMapLayer& lower, const TLcfMapLayer& upper) : lower_(lower), upper_(upper) {}
+  int32_t LowerTileAt(int32_t x, int32_t y) const override { return lower_.GetTile(x, y); }
+  int32_t UpperTileAt(int32_t x, int32_t y) const override { return upper_.GetTile(x, y); }
+
+ private:
+  const TLcfMapLayer& lower_;
+  const TLcfMapLayer& upper_;
+};
+
+}  // namespace
+
 void TLcfChipSetGraphic::DrawLayers(TNimbusBoard& board, const TLcfMapLayer& lower, const TLcfMapLayer& upper,
                                     int32_t originX, int32_t originY, int32_t counter, TTilePass pass,
                                     TTileBackdrop* backdrop) {
+  DrawLayers(board, TLayerTiles(lower, upper), originX, originY, counter, pass, backdrop);
+}
+
+void TLcfChipSetGraphic::DrawLayers(TNimbusBoard& board, const TTileSource& tiles, int32_t originX, int32_t originY,
+                                    int32_t counter, TTilePass pass, TTileBackdrop* backdrop) {
   const TLcfChipSetItem& item = ChipSet();
   const int32_t cellX = floorDiv(originX, kTileSize), cellY = floorDiv(originY, kTileSize);
   const int32_t sx = originX - cellX * kTileSize, sy = originY - cellY * kTileSize;
@@ -312,8 +332,8 @@ void TLcfChipSetGraphic::DrawLayers(TNimbusBoard& board, const TLcfMapLayer& low
   for (int32_t i = -1; i <= lastRow; ++i)
     for (int32_t j = -1; j <= lastColumn; ++j) {
       const int32_t x = kTileSize * j - sx, y = kTileSize * i - sy;
-      const int32_t lowerTile = lower.GetTile(cellX + j, cellY + i);
-      const int32_t upperTile = upper.GetTile(cellX + j, cellY + i);
+      const int32_t lowerTile = tiles.LowerTileAt(cellX + j, cellY + i);
+      const int32_t upperTile = tiles.UpperTileAt(cellX + j, cellY + i);
       const bool lowerAbove = lowerTile >= 0 && (item.LowerFlagsOf(lowerTile) & TLcfChipSetItem::kAbove);
       const bool upperAbove = upperTile >= 0 && (item.UpperFlagsOf(upperTile) & TLcfChipSetItem::kAbove);
       const bool wanted = pass == TTilePass::Above;

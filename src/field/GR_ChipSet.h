@@ -44,6 +44,14 @@ class TTileBackdrop {
   virtual void DrawCellBackdrop(TNimbusBoard& board, int32_t x, int32_t y) = 0;
 };
 
+// Where a layer pass reads its tile ids: any cell, of any sign; -1 for none.
+class TTileSource {
+ public:
+  virtual ~TTileSource() = default;
+  virtual int32_t LowerTileAt(int32_t x, int32_t y) const = 0;
+  virtual int32_t UpperTileAt(int32_t x, int32_t y) const = 0;
+};
+
 class TLcfChipSetGraphic {
  public:
   TLcfChipSetGraphic();
@@ -87,6 +95,9 @@ class TLcfChipSetGraphic {
   // above-characters flag is clear; the Above pass the tiles whose flag is set.
   void DrawLayers(TNimbusBoard& board, const TLcfMapLayer& lower, const TLcfMapLayer& upper, int32_t originX,
                   int32_t originY, int32_t counter, TTilePass pass, TTileBackdrop* backdrop = nullptr);
+  // The same from any source of tile ids (the running map, with its substitutions).
+  void DrawLayers(TNimbusBoard& board, const TTileSource& tiles, int32_t originX, int32_t originY, int32_t counter,
+                  TTilePass pass, TTileBackdrop* backdrop = nullptr);
 
  private:
   struct LowerRecord {

@@ -13,6 +13,7 @@
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/GR_ChipSet.h"
 #include "field/LGD_Character.h"
 
 namespace veldra {
@@ -137,7 +138,7 @@ struct TPanoramaSettings {
   int32_t SpeedH = 0, SpeedV = 0;
 };
 
-class TLcfgMap : public TCatalogBaseItem {
+class TLcfgMap : public TCatalogBaseItem, public TTileSource {
  public:
   static constexpr int32_t kViewWidth = 20 * 256;   // the screen, in 1/16 pixel
   static constexpr int32_t kViewHeight = 15 * 256;
@@ -184,8 +185,8 @@ class TLcfgMap : public TCatalogBaseItem {
   int32_t SaveCount() const;
 
   // Tile ids after substitution; -1 off a non-looping map.
-  int32_t LowerTileAt(int32_t x, int32_t y) const;
-  int32_t UpperTileAt(int32_t x, int32_t y) const;
+  int32_t LowerTileAt(int32_t x, int32_t y) const override;
+  int32_t UpperTileAt(int32_t x, int32_t y) const override;
   bool InBounds(int32_t x, int32_t y) const;
   int32_t WrapX(int32_t x) const;
   int32_t WrapY(int32_t y) const;

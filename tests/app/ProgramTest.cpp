@@ -158,9 +158,12 @@ TEST_F(Program, BattleTestReadsItsNumbers) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.output.find("Event script referenced a monster group that does not exist."), std::string::npos)
       << bad.output;
+  // The battle scene is still a placeholder: the test ends as if the party had escaped.
   Result good = run(base + "1 0 0 0");
   EXPECT_EQ(good.status, 0) << good.output;
-  EXPECT_NE(lines(game.Path() + "t.txt").back().find("scene=2"), std::string::npos);
+  std::vector<std::string> trace = lines(game.Path() + "t.txt");
+  ASSERT_FALSE(trace.empty());
+  EXPECT_NE(trace.back().find("note=the battle scene (2) is not built yet"), std::string::npos) << trace.back();
 }
 
 TEST_F(Program, TitleMusicReachesTheAudioFile) {

@@ -1,0 +1,25 @@
+// Stands in for a scene the program does not have yet (menu, battle, shop,
+// name entry, save and load, debug): it notes its visit in the trace and goes
+// straight back to the scene that opened it, changing nothing. A battle thus
+// ends as if the party had escaped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/LS_Base.h"
+
+namespace veldra {
+
+class TLcfPendingScene : public TLcfScene {
+ public:
+  TLcfPendingScene(uint8_t id, std::string name) : id_(id), name_(std::move(name)) {}
+  void Update() override;
+  void Draw() override {}
+
+ private:
+  uint8_t id_;
+  std::string name_;
+};
+
+}  // namespace veldra
