@@ -245,11 +245,16 @@ void TFormLcfGameMain::SetUpBattleTest() {
 
 void TFormLcfGameMain::NimbusDrawMain() {
   ResetGame();
+  while (RunFrame()) {
+  }
+}
+
+bool TFormLcfGameMain::RunFrame() {
   TLcfgSystem& system = GameSystem();
   for (;;) {
     if (Startup().IsBattleTest && system.Scene != kSceneBattle) {
       NimbusDraw->Terminate();
-      return;
+      return false;
     }
     uint8_t id = system.Scene;
     ++system.FrameCount;
@@ -265,6 +270,7 @@ void TFormLcfGameMain::NimbusDrawMain() {
       NimbusDraw->Present();
     }
     NimbusDraw->WaitFrame();
+    return true;
   }
 }
 
