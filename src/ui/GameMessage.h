@@ -9,22 +9,27 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/LGD_System.h"
 #include "script/ResultTarget.h"
 #include "ui/GameWindows.h"
 
 namespace veldra {
 
-class TLcfgSystem;
 class TLcfgPartyInfo;
 class TLcfgPlayer;
 
 // What the message window needs of the running game beyond any window's needs.
 class TMessageHost : public TWindowHost {
  public:
-  // Options, face, variables and sounds.
+  // Options, face and variables.
   virtual TLcfgSystem& System() = 0;
+  // A system sound effect (decision, cancel, buzzer, cursor).
+  virtual void PlaySound(TSystemSound which) = 0;
+  // Bytes of the game-text character at the start of `text` (not empty): 1 or 2.
+  virtual int32_t CharacterLength(std::string_view text) = 0;
   // Gold and the first member.
   virtual TLcfgPartyInfo& Party() = 0;
   // The actors, for their names.
@@ -80,6 +85,8 @@ class TLcfMessageWindow : public TLcfWindow {
   void Release() override;
   void Update() override;
   void Draw() override;
+  // The digits of the number input, one per item.
+  void DrawItemContent(int32_t x, int32_t y, int32_t index) override;
 
   // The window's gold window (shown by the "$" code and the inn).
   TLcfGoldWindow& GoldWindow() { return *gold_; }
@@ -105,15 +112,27 @@ class TLcfMessageWindow : public TLcfWindow {
   bool WasOpen = false;              // the field clears it while the window is closing
 
  private:
+  // Typing, the result of one frame: true when the frame stops here.
+  bool typeControlCodes(const std::string& text);
+  // The next character or pair; `length` receives its byte count.
+  void typeCharacters(const std::string& text, int32_t& length);
+  // The last line has just been typed: the choices or the wait begin.
+  void finishTyping();
+  // Waiting for the player once everything is typed.
+  void answer();
+  void stepDigit(int32_t delta);
+  bool faceOnLeft();
+  // The window's layout for a new page of text, and the cleared typing state.
+  void clearText();
+
   TMessageHost& msgHost_;
   std::unique_ptr<TLcfGoldWindow> gold_;
   int32_t line_ = 0;       // line being typed
   int32_t pos_ = 0;        // byte position in it
   int32_t lineX_ = 0;      // pixel x of the next character
-  int32_t choiceTop_ = -1; // line index of the first choice; -1: no choices
   bool instant_ = false;
   bool numberActive_ = false;
-  uint32_t pressed_ = 0;   // this frame's newly pressed buttons, consumed by a key wait
+  uint32_t pressed_ = 0;   // this frame's newly pressed buttons; a key wait consumes decision and cancel
 };
 
 }  // namespace veldra
