@@ -12,10 +12,13 @@
 #include "app/LS_Title.h"
 #include "app/ResourceLookup.h"
 #include "app/RunControl.h"
+#include "field/LGD_Character.h"
+#include "field/LGD_Map.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
 #include "sound/Chorale.h"
+#include "ui/GameFont.h"
 
 namespace fs = std::filesystem;
 
@@ -24,6 +27,9 @@ namespace veldra {
 namespace {
 
 TFormLcfGameMain* gForm = nullptr;
+
+// The vocabulary entry of the currency unit.
+constexpr int32_t kCurrencyTerm = 95;
 
 bool sameNameNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -94,6 +100,18 @@ bool TGameWindowHost::TranslucentWindows() {
 bool TGameWindowHost::CompactBattleLayout() {
   return GameSystem().Scene == kSceneBattle && GameDataBase().BattleSettings.CompactCommands == 1;
 }
+TLcfgSystem& TGameWindowHost::System() { return GameSystem(); }
+void TGameWindowHost::PlaySound(TSystemSound which) { GameSystem().PlaySystemSound(which); }
+int32_t TGameWindowHost::CharacterLength(std::string_view text) { return GameFont().CharacterLength(text); }
+TLcfgPartyInfo& TGameWindowHost::Party() { return GameSaveData().Party; }
+TLcfgPlayer& TGameWindowHost::Actors() { return GameSaveData().Actors; }
+std::string TGameWindowHost::CurrencyWord() { return GameDataBase().Vocabulary.Term(kCurrencyTerm); }
+bool TGameWindowHost::SceneIsField() { return GameSystem().Scene == kSceneField; }
+bool TGameWindowHost::SceneIsBattle() { return GameSystem().Scene == kSceneBattle; }
+int32_t TGameWindowHost::HeroScreenY() { return HasFieldWorld() ? FieldWorld().Hero().ScreenY() : 120; }
+bool TGameWindowHost::IsTestPlay() { return Startup().IsTestPlay; }
+uint32_t TGameWindowHost::HeldButtons() { return GameForm().Input->Held(); }
+uint32_t TGameWindowHost::PressedButtons() { return GameForm().Input->Pressed(); }
 
 TFormLcfGameMain& GameForm() {
   VELDRA_ASSERT(gForm != nullptr);

@@ -19,14 +19,14 @@
 #include "engine/NimbusDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
-#include "ui/GameWindows.h"
+#include "ui/GameMessage.h"
 
 namespace veldra {
 
 class TRunControl;
 
-// What the windows need of the running game.
-class TGameWindowHost : public TWindowHost {
+// What the windows, the message window among them, need of the running game.
+class TGameWindowHost : public TMessageHost {
  public:
   TLcfSystemGraphic& SystemGraphic() override;
   TNimbusBoard& Screen() override;
@@ -35,6 +35,20 @@ class TGameWindowHost : public TWindowHost {
   bool MessageTransparent() override;
   bool TranslucentWindows() override;
   bool CompactBattleLayout() override;
+
+  TLcfgSystem& System() override;
+  void PlaySound(TSystemSound which) override;
+  int32_t CharacterLength(std::string_view text) override;
+  TLcfgPartyInfo& Party() override;
+  TLcfgPlayer& Actors() override;
+  std::string CurrencyWord() override;
+  bool SceneIsField() override;
+  bool SceneIsBattle() override;
+  // The hero's screen y once the field exists; the screen's middle before.
+  int32_t HeroScreenY() override;
+  bool IsTestPlay() override;
+  uint32_t HeldButtons() override;
+  uint32_t PressedButtons() override;
 };
 
 class TFormLcfGameMain {

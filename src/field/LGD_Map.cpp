@@ -50,6 +50,8 @@ TFieldWorld& FieldWorld() {
 
 void SetFieldWorld(TFieldWorld* world) { gWorld = world; }
 
+bool HasFieldWorld() { return gWorld != nullptr; }
+
 // ---- the live events
 
 TLcfgMapEvent& TLcfgEventList::ByIndex(int32_t index) const {

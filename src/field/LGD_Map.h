@@ -128,6 +128,8 @@ class TFieldWorld {
 // The field world of the running game (or of a test).
 TFieldWorld& FieldWorld();
 void SetFieldWorld(TFieldWorld* world);
+// True once a field world is set.
+bool HasFieldWorld();
 
 // The panorama in force: the override when one is set, else the map unit's.
 struct TPanoramaSettings {

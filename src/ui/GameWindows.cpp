@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "input/MultiInput.h"
@@ -323,6 +324,32 @@ void TLcfHelpWindow::Refresh() {
 void TLcfHelpWindow::Release() {
   TLcfWindow::Release();
   text_.clear();
+}
+
+// ---------------------------------------------------------------------------
+// TLcfGoldWindow
+
+TLcfGoldWindow::TLcfGoldWindow(TWindowHost& host, std::function<int32_t()> gold,
+                               std::function<std::string()> currency)
+    : TLcfWindow(host), gold_(std::move(gold)), currency_(std::move(currency)) {}
+
+void TLcfGoldWindow::Refresh() {
+  TLcfWindow::Refresh();
+  if (!IsReady()) return;
+  const std::string word = currency_();
+  const int32_t wordWidth = 6 * static_cast<int32_t>(word.size());
+  char amount[16];
+  std::snprintf(amount, sizeof amount, "%6d", gold_());
+  DrawText(Width - wordWidth - 44, 8, true, 0, amount);
+  DrawText(Width - wordWidth - 8, 8, true, 1, word);
+}
+
+void TLcfGoldWindow::Update() {
+  TLcfWindow::Update();
+  if (IsReady() != wasReady_) {
+    wasReady_ = IsReady();
+    if (IsOpen()) Refresh();
+  }
 }
 
 }  // namespace veldra

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +122,22 @@ class TLcfHelpWindow : public TLcfWindow {
 
  private:
   std::string text_;
+};
+
+// The party's gold followed by the currency word, right-aligned on one row.
+class TLcfGoldWindow : public TLcfWindow {
+ public:
+  // `gold` and `currency` are asked at each refresh.
+  TLcfGoldWindow(TWindowHost& host, std::function<int32_t()> gold, std::function<std::string()> currency);
+
+  void Refresh() override;
+  // Refreshes whenever readiness changes, so the texts appear when the opening ends.
+  void Update() override;
+
+ private:
+  std::function<int32_t()> gold_;
+  std::function<std::string()> currency_;
+  bool wasReady_ = false;
 };
 
 }  // namespace veldra
