@@ -123,6 +123,12 @@ class TFieldWorld {
   virtual void StartBattle() = 0;
   // Flashes the whole screen: colours 0..31, strength 0..31, for `frames` frames.
   virtual void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) = 0;
+
+  // The hero's: the panorama takes the map scroll as it now stands (the hero
+  // moved within the map), and music played through the global state
+  // (PlayMusic without force: a piece already playing goes on).
+  virtual void PanoramaTakeScroll() = 0;
+  virtual void PlayMusic(const TLcfMusic& music) = 0;
 };
 
 // The field world of the running game (or of a test).

@@ -88,6 +88,8 @@ class TTestWorld : public TFieldWorld {
   void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override {
     Flashes.push_back({red, green, blue, strength, frames});
   }
+  void PanoramaTakeScroll() override { ++PanoramaScrollTakes; }
+  void PlayMusic(const TLcfMusic& music) override { Musics.push_back(music.FileName); }
 
   // Resizes the map unit and its layers (tiles 5000 and 10000) and sets its looping.
   void Shape(int32_t width, int32_t height, uint8_t loopMode);
@@ -127,6 +129,8 @@ class TTestWorld : public TFieldWorld {
   TBattleRequest Request;
   int32_t BattleStarts = 0;
   std::vector<std::array<int32_t, 5>> Flashes;
+  int32_t PanoramaScrollTakes = 0;
+  std::vector<std::string> Musics;  // the pieces played, in order
 };
 
 }  // namespace veldra::test
