@@ -8,10 +8,12 @@
 #include "app/GameGlobals.h"
 #include "app/GameRandom.h"
 #include "app/LS_GameOver.h"
+#include "app/GameWorld.h"
 #include "app/LS_Pending.h"
 #include "app/LS_Title.h"
 #include "app/ResourceLookup.h"
 #include "app/RunControl.h"
+#include "field/LS_Field.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
 #include "platform/IniFile.h"
@@ -130,12 +132,14 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   if (NimbusDraw) NimbusDraw->SetInputSink(nullptr);
   inputSink_.reset();
   Input.reset();
+  for (auto& scene : Scenes) scene.reset();
+  MessageWindow.reset();
+  SaveData.reset();
+  World.reset();
   Map.reset();
   MapTree.reset();
   SetGameDataBase(nullptr);
   DataBase.reset();
-  SaveData.reset();
-  for (auto& scene : Scenes) scene.reset();
   NimbusDraw.reset();
   if (gForm == this) gForm = nullptr;
 }
@@ -197,10 +201,13 @@ void TFormLcfGameMain::FormShow() {
   DetectGameEncoding(*DataBase);
   NimbusDraw->SetTitle(GameTextToUtf8(gameTitle_).value_or(gameTitle_));  // now in the game's own code page
 
+  World = std::make_unique<TGameFieldWorld>();
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
+  MessageWindow = std::make_unique<TLcfMessageWindow>(WindowHost);
 
   // The scenes, in id order; those still to come stand in with a placeholder.
+  Scenes[kSceneField] = std::make_unique<TLcfFieldScene>();
   Scenes[kSceneMenu] = std::make_unique<TLcfPendingScene>(kSceneMenu, "menu");
   Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
   Scenes[kSceneShop] = std::make_unique<TLcfPendingScene>(kSceneShop, "shop");
@@ -228,6 +235,8 @@ void TFormLcfGameMain::ResetGame() {
   NimbusDraw->Present();
 
   SaveData->ResetAll();
+  MessagePool.Clear();
+  MessageWindow->Release();
   for (int32_t id = kSceneField; id <= kSceneGameOver; ++id)
     if (Scenes[id]) Scenes[id]->Reset();
 
@@ -283,7 +292,8 @@ bool TFormLcfGameMain::RunFrame() {
       PreviousScene = id;
       continue;  // the new scene starts in this same frame slot
     }
-    if (scene && NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2) {
+    const bool mustDraw = id == kSceneField && static_cast<TLcfFieldScene&>(*scene).MustDraw;
+    if (scene && (NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2 || mustDraw)) {
       scene->Draw();
       NimbusDraw->Present();
     }
@@ -381,8 +391,11 @@ int RunVeldra(int argc, char** argv) {
       form.FormCreate();
       control->TraceFields = [] {
         const TLcfgSystem* system = gForm && gForm->SaveData ? &gForm->SaveData->System : nullptr;
+        const TLcfgParty* hero = gForm && gForm->SaveData ? &gForm->SaveData->Hero : nullptr;
         return "frame=" + std::to_string(system ? system->FrameCount : 0) +
-               " scene=" + std::to_string(system ? system->Scene : 0);
+               " scene=" + std::to_string(system ? system->Scene : 0) +
+               " map=" + std::to_string(hero ? hero->MapId : 0) + " x=" + std::to_string(hero ? hero->X : 0) +
+               " y=" + std::to_string(hero ? hero->Y : 0);
       };
       form.TraceNote = [&control](const std::string& text) { control->Note(text); };
       control->Attach(*form.NimbusDraw);

@@ -24,6 +24,7 @@
 namespace veldra {
 
 class TRunControl;
+class TGameFieldWorld;
 
 // What the windows, the message window among them, need of the running game.
 class TGameWindowHost : public TMessageHost {
@@ -75,7 +76,12 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfMapTree> MapTree;
   std::unique_ptr<TLcfMap> Map;
   std::unique_ptr<TLcfDataBase> DataBase;
+  // What the field's objects ask of the game; made before the save data, whose
+  // new game already places the vehicles by the map tree.
+  std::unique_ptr<TGameFieldWorld> World;
   std::unique_ptr<TLcfgSaveData> SaveData;
+  TLcfMessagePool MessagePool;
+  std::unique_ptr<TLcfMessageWindow> MessageWindow;
   // Scene objects by id; a slot stays empty until its scene exists, and the
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;

@@ -6,6 +6,7 @@
 #include "app/GameGlobals.h"
 #include "app/ResourceLookup.h"
 #include "data/StreamUtils.h"
+#include "field/LGD_Event.h"
 
 namespace veldra {
 
@@ -40,7 +41,10 @@ namespace {
 TLcfgSaveData* gSaveData = nullptr;
 }
 
-TLcfgSaveData::TLcfgSaveData() { gSaveData = this; }
+TLcfgSaveData::TLcfgSaveData()
+    : Map([](int32_t id) -> std::unique_ptr<TCatalogItem> { return std::make_unique<TLcfgEventItem>(id); }) {
+  gSaveData = this;
+}
 
 TLcfgSaveData::~TLcfgSaveData() {
   if (gSaveData == this) gSaveData = nullptr;
@@ -51,19 +55,35 @@ TLcfgSaveData& GameSaveData() {
   return *gSaveData;
 }
 
+TLcfgShip& TLcfgSaveData::Vehicle(int32_t kind) {
+  VELDRA_ASSERT(kind >= vkBoat && kind <= vkAirship);
+  return kind == vkBoat ? Boat : kind == vkShip ? Ship : Airship;
+}
+
 void TLcfgSaveData::ResetAll() {
   Header.Clear();
   System.Reset();
+  // The screen effects and the pictures are reset here once they exist.
+  Hero.Clear();
+  Boat.Reset();
+  Ship.Reset();
+  Airship.Reset();
   // The actors before the party: the party's faces are the actors'.
   Actors.Reset();
   Party.Reset();
+  Teleport.Reset();
   Map.Reset();
+  // And the panorama here.
+  Interpreter.Clear();
+  CommonEvents.Reset();
+  BattleInterpreter.Clear();
 }
 
 void TLcfgSaveData::NewGame(const TLcfMapTree& mapTree) {
   ResetAll();
-  if (mapTree.StartPosition.MapId(0) == 0) throw Exception("You must set a starting party position.");
-  // Placing the hero on the start map is the field scene's, which enters next.
+  const TLcfMapStartPosition& start = mapTree.StartPosition;
+  if (start.MapId(0) == 0) throw Exception("You must set a starting party position.");
+  Hero.SetPosition(start.MapId(0), start.X(0), start.Y(0));
 }
 
 std::string TLcfgSaveData::SlotFileName(int32_t slot) const {

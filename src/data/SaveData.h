@@ -11,7 +11,12 @@
 #include "battle/LGD_Player.h"
 #include "data/Catalog.h"
 #include "data/LD_MapTree.h"
+#include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_Ship.h"
+#include "field/LGD_Teleport.h"
+#include "script/LGD_Scripter.h"
 
 namespace veldra {
 
@@ -43,8 +48,9 @@ class TLcfgSaveData {
 
   // Resets every state object to a new game.
   void ResetAll();
-  // ResetAll, then the party goes to the start position of the map tree;
-  // raises "You must set a starting party position." when it has none.
+  // ResetAll, then the hero goes to the start position of the map tree, which
+  // loads that map; raises "You must set a starting party position." when it
+  // has none.
   void NewGame(const TLcfMapTree& mapTree);
   // The slot's file: in the game folder, or, when the game folder cannot be
   // written, in the documents folder under the game folder's name (created).
@@ -53,11 +59,22 @@ class TLcfgSaveData {
   // is missing or cannot be read.
   bool LoadHeader(int32_t slot);
 
-  TLcfgSaveHeader Header;
-  TLcfgSystem System;
-  TLcfgPlayer Actors;
-  TLcfgPartyInfo Party;
-  TLcfgMap Map;  // chunk 111
+  // Boat, ship or airship by kind 1 to 3.
+  TLcfgShip& Vehicle(int32_t kind);
+
+  TLcfgSaveHeader Header;            // chunk 100
+  TLcfgSystem System;                // 101
+  TLcfgParty Hero;                   // 104
+  TLcfgShip Boat{vkBoat};            // 105
+  TLcfgShip Ship{vkShip};            // 106
+  TLcfgShip Airship{vkAirship};      // 107
+  TLcfgPlayer Actors;                // 108
+  TLcfgPartyInfo Party;              // 109
+  TLcfgTeleport Teleport;            // 110
+  TLcfgMap Map;                      // 111
+  TLcfgScripter Interpreter;         // 113
+  TLcfgCommonEvent CommonEvents;     // 114
+  TLcfgBattleScripter BattleInterpreter;  // never saved
 };
 
 // The state objects of the running game; valid while a container exists.

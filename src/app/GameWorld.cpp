@@ -1,0 +1,64 @@
+#include "app/GameWorld.h"
+
+#include "app/GameMain.h"
+#include "data/SaveData.h"
+#include "field/LGD_CmnEvent.h"
+#include "field/LS_Field.h"
+#include "script/LGD_Scripter.h"
+#include "ui/GameMessage.h"
+
+namespace veldra {
+
+namespace {
+
+TLcfFieldScene& fieldScene() { return static_cast<TLcfFieldScene&>(*GameForm().Scenes[kSceneField]); }
+
+}  // namespace
+
+TLcfgMap& TGameFieldWorld::MapState() { return GameSaveData().Map; }
+TLcfMap& TGameFieldWorld::MapUnit() { return *GameForm().Map; }
+const TLcfMapTree& TGameFieldWorld::MapTree() { return *GameForm().MapTree; }
+TLcfgSystem& TGameFieldWorld::System() { return GameSaveData().System; }
+TLcfgCharacter& TGameFieldWorld::Hero() { return GameSaveData().Hero; }
+TLcfgCharacter* TGameFieldWorld::Vehicle(int32_t kind) {
+  return kind >= vkBoat && kind <= vkAirship ? &GameSaveData().Vehicle(kind) : nullptr;
+}
+int32_t TGameFieldWorld::HeroMapSaveCount() { return GameSaveData().Hero.MapSaveCount; }
+int32_t TGameFieldWorld::HeroDatabaseSaveCount() { return GameSaveData().Hero.DatabaseSaveCount; }
+void TGameFieldWorld::PrepareHeroForMap() { GameSaveData().Hero.PrepareForMap(); }
+
+// The panorama, the pictures and the screen effects follow the map once they exist.
+void TGameFieldWorld::ConfigurePanorama(bool) {}
+void TGameFieldWorld::MapScrolled(TScrollDirection, int32_t) {}
+void TGameFieldWorld::PanoramaTakeScroll() {}
+int32_t TGameFieldWorld::ShakeX() { return 0; }
+int32_t TGameFieldWorld::ShakeY() { return 0; }
+void TGameFieldWorld::ApplyScreenTone(TNimbusSheet&) {}
+void TGameFieldWorld::FlashScreen(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+bool TGameFieldWorld::InterpreterRunning() { return GameSaveData().Interpreter.IsRunning(); }
+void TGameFieldWorld::PlaySound(const TLcfSound& sound) { GameSaveData().System.PlaySound(sound); }
+void TGameFieldWorld::PlayMusic(const TLcfMusic& music) { GameSaveData().System.PlayMusic(music, false); }
+TLcfgPartyInfo& TGameFieldWorld::Party() { return GameSaveData().Party; }
+TMultiInput& TGameFieldWorld::Input() { return *GameForm().Input; }
+bool TGameFieldWorld::MessageWindowOpen() { return GameForm().MessageWindow->IsOpen(); }
+bool TGameFieldWorld::CommonEventAutoStartPending() {
+  return GameSaveData().CommonEvents.FirstActiveAutoStart() != nullptr;
+}
+int32_t TGameFieldWorld::HeroVehicleKind() { return GameSaveData().Hero.VehicleKind; }
+bool TGameFieldWorld::HeroChangingVehicle() { return GameSaveData().Hero.ChangingVehicle(); }
+TBattleRequest& TGameFieldWorld::BattleRequest() { return GameForm().BattleRequest; }
+void TGameFieldWorld::StartBattle() { fieldScene().StartBattle(); }
+TLcfgScripter& TGameFieldWorld::Interpreter() { return GameSaveData().Interpreter; }
+TLcfgCommonEvent& TGameFieldWorld::CommonEvents() { return GameSaveData().CommonEvents; }
+TLcfMessageWindow& TGameFieldWorld::MessageWindow() { return *GameForm().MessageWindow; }
+TLcfMessagePool& TGameFieldWorld::MessagePool() { return GameForm().MessagePool; }
+// The battle scene's flee command is the only thing that clears it.
+bool TGameFieldWorld::BattleContinues() { return true; }
+void TGameFieldWorld::FadeOutScene(uint8_t scene, double step) {
+  if (TLcfScene* s = scene < kSceneCount ? GameForm().Scenes[scene].get() : nullptr) s->FadeOut(step);
+}
+void TGameFieldWorld::RequestReset() { GameForm().NimbusDraw->RequestReset(); }
+void TGameFieldWorld::CheckGameOver() { fieldScene().CheckGameOver(); }
+
+}  // namespace veldra

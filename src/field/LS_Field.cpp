@@ -1,0 +1,292 @@
+#include "field/LS_Field.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/GameGlobals.h"
+#include "app/GameMain.h"
+#include "app/GameRandom.h"
+#include "data/SaveData.h"
+#include "field/LGD_Event.h"
+#include "field/GR_ChipSet.h"
+#include "platform/KeyCodes.h"
+#include "sound/Chorale.h"
+#include "ui/GR_System.h"
+#include "ui/GameMessage.h"
+
+namespace veldra {
+
+namespace {
+
+// The transition number that means "no transition" for the teleport and battle start.
+constexpr int32_t kNoTransition = 20;
+// Events on maps that send the party back and forth could chain teleports for
+// ever inside one ProcessTeleport; past this many the rest waits for the next frame.
+constexpr int32_t kMaxChainedTeleports = 64;
+// The inn music is heard for at most ten seconds.
+constexpr int32_t kInnMusicFrames = 600;
+
+// The special battle a terrain may start with: each kind it allows in turn,
+// with its own chance; 0 is a normal battle.
+int32_t rollBattleCondition(const TLcfGroundItem& terrain) {
+  const struct {
+    int32_t Bit, Chance, Condition;
+  } kinds[] = {{gsInitiative, terrain.InitiativeChance, 1},
+               {gsBackAttack, terrain.BackAttackChance, 2},
+               {gsSurround, terrain.SurroundChance, 3},
+               {gsPincer, terrain.PincerChance, 4}};
+  for (const auto& kind : kinds)
+    if ((terrain.SpecialBattles & kind.Bit) && Random(100) < kind.Chance) return kind.Condition;
+  return 0;
+}
+
+int32_t floorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+TLcfMessageWindow& messageWindow() { return *GameForm().MessageWindow; }
+
+bool isHero(const TLcfgCharacter* c) { return c == &GameSaveData().Hero; }
+
+// Screen row first, then the hero after the others of its row, then screen column.
+void sortForDrawing(std::vector<TLcfgCharacter*>& list) {
+  std::stable_sort(list.begin(), list.end(), [](TLcfgCharacter* a, TLcfgCharacter* b) {
+    if (a->ScreenY() != b->ScreenY()) return a->ScreenY() < b->ScreenY();
+    if (isHero(a) != isHero(b)) return isHero(b);
+    return a->ScreenX() < b->ScreenX();
+  });
+}
+
+}  // namespace
+
+void TLcfFieldScene::Reset() {
+  TLcfScene::Reset();
+  teleportPending_ = false;
+  teleportMap_ = teleportX_ = teleportY_ = teleportDirection_ = 0;
+  MustDraw = false;
+  teleporting_ = false;
+}
+
+void TLcfFieldScene::Update() {
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgSystem& system = game.System;
+  TLcfMessageWindow& message = messageWindow();
+  if (!Entered) {
+    FadeIn(10);
+    Entered = true;
+  }
+  if (message.State() > 0) message.WasOpen = false;
+
+  TLcfgMap& map = game.Map;
+  for (int32_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i)->UpdatedThisFrame = 0;
+  game.CommonEvents.UpdateParallel();
+  for (int32_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i)->Update();
+
+  message.Update();
+  if (game.Party.TickTimers()) map.Events.RefreshAll();
+  // The screen effects and pictures advance here once they exist.
+  game.Interpreter.UpdateForeground();
+  // And the panorama's scrolling here.
+  ProcessTeleport();
+
+  if (message.State() == 7) MustDraw = true;
+  if (system.Scene != kSceneField) {
+    FadeOut(10);
+    Entered = false;
+  } else if (Startup().IsTestPlay && GameForm().Input->IsKeyDown(platform::vk::kF9)) {
+    system.Scene = kSceneDebug;
+  }
+}
+
+void TLcfFieldScene::UpdateEventsOnly() {
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgEventList& events = game.Map.Events;
+  for (int32_t i = 0; i < events.Count(); ++i) events.GetItem(i)->UpdatedThisFrame = 0;
+  game.CommonEvents.UpdateParallel();
+  for (int32_t i = 0; i < events.Count(); ++i) events.GetItem(i)->Update();
+}
+
+void TLcfFieldScene::RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) {
+  teleportPending_ = true;
+  teleportMap_ = map;
+  teleportX_ = x;
+  teleportY_ = y;
+  teleportDirection_ = direction;
+}
+
+void TLcfFieldScene::ProcessTeleport() {
+  if (!teleportPending_ || teleporting_) return;
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgParty& hero = game.Hero;
+  if (hero.Unboarding) return;  // the step off the vehicle ends first
+  teleporting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{teleporting_};
+
+  messageWindow().Close();
+  TNimbusDraw& draw = *GameForm().NimbusDraw;
+  const bool black = draw.ScreenBoard.Brightness == 0;
+  const int32_t erase = game.System.GetTransition(stTeleportErase);
+  if (!black && erase != kNoTransition) {
+    hero.ResetPattern();
+    EraseScreen(erase);
+  }
+  for (int32_t chained = 0; teleportPending_ && chained < kMaxChainedTeleports; ++chained) {
+    teleportPending_ = false;
+    const int32_t oldMap = hero.MapId;
+    hero.SetPosition(teleportMap_, teleportX_, teleportY_);
+    // A new map also ends the screen flash, the pictures and a battle animation
+    // on the map, once those exist.
+    (void)oldMap;
+    if (black) hero.ResetPattern();
+    if (teleportDirection_ >= 1 && teleportDirection_ <= 4) hero.Direction = static_cast<uint8_t>(teleportDirection_ - 1);
+    hero.UpdateFacing();
+    UpdateEventsOnly();
+    draw.ProcessMessages();
+  }
+  if (!black) ShowScreen(game.System.GetTransition(stTeleportShow));
+}
+
+void TLcfFieldScene::StartBattle() {
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgSystem& system = game.System;
+  TBattleRequest& request = GameForm().BattleRequest;
+  messageWindow().Close();
+  const int32_t erase = system.GetTransition(stBattleStartErase);
+  if (erase != kNoTransition) game.Hero.ResetPattern();
+  DrawFrame();
+  system.BattleReturnMusic.Assign(system.CurrentMusic);
+  ChoraleStopSounds();
+  system.PlaySystemSound(ssBattleStart);
+  system.PlayMusic(system.GetMusic(smBattle), false);
+  system.MessageInUse = 0;
+
+  TNimbusDraw& draw = *GameForm().NimbusDraw;
+  request.StartedBlack = draw.ScreenBoard.Brightness == 0;
+  if (!request.StartedBlack) Flash();
+  EraseScreen(erase);
+  system.Scene = kSceneBattle;
+  GameForm().BattleStartRequested = true;
+
+  if (request.Condition == 0 && request.TerrainId >= 1) {
+    const TLcfGroundItem* terrain = GameDataBase().Terrain.Find(request.TerrainId);
+    if (terrain) request.Condition = rollBattleCondition(*terrain);
+  }
+}
+
+void TLcfFieldScene::RestAtInn() {
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgSystem& system = game.System;
+  TLcfMusic music;
+  music.Assign(system.CurrentMusic);
+  system.FadeOutMusic(800);
+  messageWindow().Close();
+  game.Hero.ResetPattern();
+  FadeOut(3);
+  system.PlayMusic(system.GetMusic(smInn), true);
+  for (int32_t i = 0; i < game.Party.MemberCount(); ++i) game.Party.MemberAt(i)->FullRecover();
+  for (int32_t frame = 0; frame < kInnMusicFrames && ChoraleMusicPlaying() && !ChoraleMusicEnded(); ++frame)
+    DrawFrame();
+  system.PlayMusic(music, true);
+  FadeIn(3);
+}
+
+void TLcfFieldScene::CheckGameOver() {
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgPartyInfo& party = game.Party;
+  if (party.MemberCount() == 0) return;
+  for (int32_t i = 0; i < party.MemberCount(); ++i)
+    if (party.MemberAt(i)->IsAlive()) return;
+  TLcfgSystem& system = game.System;
+  if (system.Scene == kSceneField) {
+    // Only the window's closing runs here: the interpreter that asked is still
+    // in the middle of its command, and must not be entered again.
+    TLcfMessageWindow& message = messageWindow();
+    message.Close();
+    while (message.IsOpen()) {
+      message.Update();
+      DrawFrame();
+    }
+  }
+  system.PlayMusic(system.GetMusic(smGameOver), false);
+  system.Scene = kSceneGameOver;
+  FadeOut(3);
+}
+
+void TLcfFieldScene::TransitionCentre(int32_t& x, int32_t& y) const {
+  const TLcfgParty& hero = GameSaveData().Hero;
+  x = hero.ScreenX();
+  y = hero.ScreenY();
+}
+
+void TLcfFieldScene::Draw() {
+  MustDraw = false;
+  drawMap();
+  TLcfMessageWindow& message = messageWindow();
+  message.Draw();
+  drawTimers();
+  if (GameDataBase().System.FrameShown == 1) GameSystem().SkinGraphic().DrawFrameOverlay();
+}
+
+void TLcfFieldScene::drawMap() {
+  TLcfgSaveData& game = GameSaveData();
+  TLcfgMap& map = game.Map;
+  TFieldWorld& world = FieldWorld();
+  TNimbusBoard& screen = GameForm().NimbusDraw->ScreenBoard;
+
+  std::vector<TLcfgCharacter*> below, same, above;
+  TLcfgEventList& events = map.Events;
+  for (int32_t i = 0; i < events.Count(); ++i) {
+    TLcfgMapEvent* e = events.GetItem(i);
+    if (!e->IsNearScreen()) continue;
+    (e->Layer == layerBelow ? below : e->Layer == layerAbove ? above : same).push_back(e);
+  }
+  same.push_back(&game.Hero);
+  TLcfgShip* airship = nullptr;
+  for (int32_t kind = 1; kind <= 3; ++kind) {
+    TLcfgShip& v = game.Vehicle(kind);
+    if (!v.IsNearScreen()) continue;
+    if (kind == 3 && v.Aloft)
+      airship = &v;
+    else
+      same.push_back(&v);
+  }
+  sortForDrawing(below);
+  sortForDrawing(same);
+  sortForDrawing(above);
+
+  screen.Clear();
+  // Tile origin and the pixel shift within a tile; the shake moves the whole map.
+  const int32_t originX = floorDiv(map.ScrollX - world.ShakeX() * 16, 16);
+  const int32_t originY = floorDiv(map.ScrollY - world.ShakeY() * 16, 16);
+  const int32_t remainderY = originY - floorDiv(originY, kTileSize) * kTileSize;
+  TLcfChipSetGraphic& chips = world.MapUnit().ChipSetGraphic;
+  world.ApplyScreenTone(chips.Sheet());
+  const int32_t counter = game.System.FrameCount;
+  // The panorama shows behind see-through lower tiles once it exists.
+  chips.DrawLayers(screen, map, originX, originY, counter, TTilePass::Below);
+
+  for (TLcfgCharacter* c : below) c->Draw(screen);
+  for (int32_t row = -1; row <= 16; ++row) {
+    const int32_t top = kTileSize * row - remainderY;
+    for (TLcfgCharacter* c : same)
+      if (c->ScreenY() > top && c->ScreenY() <= top + kTileSize) c->Draw(screen);
+  }
+  chips.DrawLayers(screen, map, originX, originY, counter, TTilePass::Above);
+  for (TLcfgCharacter* c : above) c->Draw(screen);
+  if (airship) airship->Draw(screen);
+  // Weather, pictures and a battle animation on the map are drawn here once they exist.
+}
+
+void TLcfFieldScene::drawTimers() {
+  const TLcfgPartyInfo& party = GameSaveData().Party;
+  const TLcfMessageWindow& message = messageWindow();
+  const int32_t y = message.IsOpen() && message.Position == 0 ? 220 : 4;
+  TLcfSystemGraphic& skin = GameSystem().SkinGraphic();
+  for (int32_t which = 0; which < 2; ++which) {
+    const TPartyTimer& timer = party.Timers[static_cast<size_t>(which)];
+    if (timer.Visible) skin.DrawTimer(which == 0 ? 4 : 276, y, timer.Frames);
+  }
+}
+
+}  // namespace veldra

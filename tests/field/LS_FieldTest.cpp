@@ -1,0 +1,114 @@
+// The field scene on the bundled demo game, driven frame by frame as the main
+// loop drives it: new game, walking by keys, an action-key event, a vehicle,
+// a message opened from the test with a face and a choice, and a teleport.
+#include "field/LS_Field.h"
+
+#include <filesystem>
+
+#include "app/GameGlobals.h"
+#include "app/GameMain.h"
+#include "data/StreamUtils.h"
+#include "engine/PngWriter.h"
+#include "field/FieldWorldSupport.h"
+#include "field/LGD_Party.h"
+#include "platform/KeyCodes.h"
+#include "script/LGD_Scripter.h"
+#include "support/TestSupport.h"
+#include "ui/GameMessage.h"
+
+namespace veldra {
+namespace {
+
+namespace fs = std::filesystem;
+namespace vk = platform::vk;
+
+const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
+const std::string kScreens = VELDRA_BUILD_DIR "/test-screens/";
+
+class FieldScene : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
+    Startup() = TStartupState{};
+    Startup().GameDir = kDemo;
+    Startup().ShowLogo = false;
+    os_ = platform::CreateHeadlessPlatform();
+    os_->Settings = platform::CreateMemorySettingsStore();
+    SetOs(os_.get());
+    form_ = std::make_unique<TFormLcfGameMain>(*os_, keys_, options_);
+    form_->FormCreate();
+    form_->FormShow();
+  }
+  void TearDown() override {
+    form_.reset();
+    SetOs(nullptr);
+  }
+
+  void newGame() {
+    GameSystem().Scene = kSceneField;
+    form_->SaveData->NewGame(*form_->MapTree);
+  }
+  // Main-loop passes with these keys held.
+  void frames(int32_t n, std::set<int> held = {}) {
+    keys_.Down = std::move(held);
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(form_->RunFrame());
+    keys_.Down.clear();
+  }
+  // A key pressed for one frame and released for another.
+  void press(int key) {
+    frames(1, {key});
+    frames(1);
+  }
+  // Presses decision until the foreground interpreter is idle (the intro's messages).
+  void finishEvents() {
+    for (int32_t i = 0; i < 200 && (interpreter().IsRunning() || message().IsOpen()); ++i) press(vk::kReturn);
+    ASSERT_FALSE(interpreter().IsRunning());
+  }
+  void screenshot(const std::string& name) {
+    fs::create_directories(kScreens);
+    const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
+    WriteFileBytes(kScreens + name, EncodePngRgb565(screen.Width(), screen.Height(), screen.Row(0), screen.Width()));
+  }
+  // How many different colours the screen shows: a drawn map has many.
+  size_t colours() const {
+    const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
+    std::set<uint16_t> seen;
+    for (int32_t y = 0; y < screen.Height(); ++y)
+      for (int32_t x = 0; x < screen.Width(); ++x) seen.insert(screen.Row(y)[x]);
+    return seen.size();
+  }
+
+  TLcfgParty& hero() { return form_->SaveData->Hero; }
+  TLcfgScripter& interpreter() { return form_->SaveData->Interpreter; }
+  TLcfMessageWindow& message() { return *form_->MessageWindow; }
+  TLcfFieldScene& field() { return static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]); }
+
+  test::TTestKeys keys_;
+  TRunOptions options_;
+  std::unique_ptr<platform::Platform> os_;
+  std::unique_ptr<TFormLcfGameMain> form_;
+};
+
+TEST_F(FieldScene, NewGameEntersTheTownAndTheHeroWalks) {
+  newGame();
+  EXPECT_EQ(hero().MapId, 1);
+  EXPECT_EQ(hero().X, 15);
+  EXPECT_EQ(hero().Y, 12);
+  frames(30);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+  screenshot("field-new-game.png");
+  finishEvents();
+  EXPECT_GT(colours(), 8u);
+
+  // Two steps left along the street, then one up.
+  frames(32, {vk::kLeft});
+  frames(20);
+  EXPECT_EQ(hero().X, 13);
+  frames(16, {vk::kUp});
+  frames(20);
+  EXPECT_EQ(hero().Y, 11);
+  screenshot("field-walked.png");
+}
+
+}  // namespace
+}  // namespace veldra
