@@ -130,6 +130,39 @@ TEST(LGD_Ship, WhatRefusesBoardingOrLeaving) {
   }
 }
 
+TEST(LGD_Ship, OnlyTheSidesFacingTheHeroCount) {
+  // Side bits: 1 down, 2 left, 4 right, 8 up; the star keeps the lower tile's say.
+  const struct {
+    uint8_t Direction;
+    uint8_t EntryBit;  // of the tile stepped onto, facing the hero
+    uint8_t ExitBit;   // of the tile left
+  } cases[] = {{dirUp, 1, 8}, {dirRight, 2, 4}, {dirDown, 8, 1}, {dirLeft, 4, 2}};
+  for (const auto& c : cases) {
+    for (bool open : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "direction " << int(c.Direction) << (open ? " open" : " closed"));
+      const int32_t fx = 6 + DirectionDx(c.Direction), fy = 6 + DirectionDy(c.Direction);
+      // Leaving the boat at (6, 6) onto the tile ahead.
+      THeroWorld leaving;
+      leaving.PaintUpper(fx, fy, 1, open ? c.EntryBit : static_cast<uint8_t>(15 & ~c.EntryBit));
+      leaving.PlaceShip(vkBoat, 6, 6);
+      TLcfgParty& rider = leaving.HeroParty;
+      rider.X = rider.Y = 6;
+      rider.Direction = rider.Facing = c.Direction;
+      rider.Aboard = 1;
+      rider.VehicleKind = vkBoat;
+      EXPECT_EQ(rider.BoardOrLeave(), open);
+      // Boarding the boat ahead from (6, 6).
+      THeroWorld boarding;
+      boarding.PaintUpper(6, 6, 1, open ? c.ExitBit : static_cast<uint8_t>(15 & ~c.ExitBit));
+      boarding.PlaceShip(vkBoat, fx, fy);
+      TLcfgParty& walker = boarding.HeroParty;
+      walker.X = walker.Y = 6;
+      walker.Direction = walker.Facing = c.Direction;
+      EXPECT_EQ(walker.BoardOrLeave(), open);
+    }
+  }
+}
+
 TEST(LGD_Ship, TheShipWinsWhenBothLieAhead) {
   THeroWorld world;
   coast(world);
