@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "data/StreamUtils.h"
 #include "field/HeroWorldSupport.h"
 #include "field/LGD_Party.h"
 #include "support/TestSupport.h"
@@ -489,6 +492,71 @@ TEST(LGD_Ship, TheRecordSurvivesASaveAndItsCountersAreMadeFinite) {
   TLcfgShip boat(vkBoat);
   test::LoadBytes(boat, bytes);
   EXPECT_EQ(boat.VehicleKind, vkBoat);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The chunk `id` of a save file's top level, or nothing.
+std::vector<uint8_t> saveChunk(const std::string& path, int32_t id) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  ReadStream in(bytes);
+  ReadSignature(in, kSaveDataSignature);
+  while (in.Remaining() > 0) {
+    const int32_t chunk = ReadPackedInt(in);
+    const size_t length = ReadPackedLength(in);
+    ReadStream payload = in.Chunk(length);
+    if (chunk == id) {
+      std::vector<uint8_t> out(length);
+      payload.Read(out.data(), length);
+      return out;
+    }
+  }
+  return {};
+}
+
+TEST(LGD_Ship, TheHeroAndVehiclesOfRealSavesReadAndWriteBackTheSame) {
+  VELDRA_REQUIRE_FIXTURES();
+  int32_t saves = 0;
+  for (const std::string& game : test::FixtureGames()) {
+    const std::string folder = test::FixtureGamesFolder() + game + "/";
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+      if (file.path().extension() != ".lsd") continue;
+      SCOPED_TRACE(file.path().string());
+      ++saves;
+      THeroWorld world;
+      world.DataBase.LoadDataBase(folder);
+      TLcfgParty& hero = world.HeroParty;
+      const std::vector<uint8_t> heroBytes = saveChunk(file.path().string(), 104);
+      ASSERT_FALSE(heroBytes.empty());
+      test::LoadBytes(hero, heroBytes);
+      EXPECT_GT(hero.MapId, 0);
+      EXPECT_TRUE(std::filesystem::exists(folder + "Map" + (hero.MapId < 10 ? "000" : "00") +
+                                          std::to_string(hero.MapId) + ".lmu"));
+      EXPECT_GE(hero.PanSpeed, 1);
+      EXPECT_GE(hero.VehicleKind, vkNone);
+      EXPECT_LE(hero.VehicleKind, vkAirship);
+      // The counters written are those of the files the game was saved with.
+      world.Unit.SaveCount = hero.MapSaveCount;
+      world.DataBase.System.SaveCount = hero.DatabaseSaveCount;
+      EXPECT_EQ(test::SavedBytes(hero), heroBytes);
+      for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::vector<uint8_t> bytes = saveChunk(file.path().string(), 104 + kind);
+        ASSERT_FALSE(bytes.empty());
+        TLcfgShip& ship = world.Ship(kind);
+        test::LoadBytes(ship, bytes);
+        EXPECT_EQ(ship.VehicleKind, kind);
+        EXPECT_EQ(ship.AscentRemaining % 8, 0);
+        EXPECT_EQ(ship.DescentRemaining % 8, 0);
+        EXPECT_EQ(test::SavedBytes(ship), bytes);
+      }
+    }
+  }
+  EXPECT_EQ(saves, 5);
 }
 
 }  // namespace
