@@ -24,6 +24,10 @@ class TLcfgPartyInfo;
 class TLcfSound;
 class TMultiInput;
 struct TBattleRequest;
+class TLcfgScripter;
+class TLcfgCommonEvent;
+class TLcfMessageWindow;
+class TLcfMessagePool;
 
 // The scroll directions passed on to the panorama, pictures and screen effects.
 enum class TScrollDirection { Right, Left, Down, Up };
@@ -129,6 +133,27 @@ class TFieldWorld {
   // (PlayMusic without force: a piece already playing goes on).
   virtual void PanoramaTakeScroll() = 0;
   virtual void PlayMusic(const TLcfMusic& music) = 0;
+
+  // ---- What the event interpreters need of the game.
+  // The map's foreground interpreter and the live common events.
+  virtual TLcfgScripter& Interpreter() = 0;
+  virtual TLcfgCommonEvent& CommonEvents() = 0;
+  // The one message window and its queue of texts.
+  virtual TLcfMessageWindow& MessageWindow() = 0;
+  virtual TLcfMessagePool& MessagePool() = 0;
+  // The database's save count the hero recorded when the game was saved.
+  virtual int32_t HeroDatabaseSaveCount() = 0;
+  // The battle scene's continue flag (cleared by the battle's flee command):
+  // the foreground interpreter rests while it is clear.
+  virtual bool BattleContinues() = 0;
+  // FadeOut of the scene `scene` (kSceneBattle or kSceneField) by `step` a frame.
+  virtual void FadeOutScene(uint8_t scene, double step) = 0;
+  // The display's reset request (an exception): the program starts again at
+  // its power-on state.
+  virtual void RequestReset() = 0;
+  // The field's check after commands that can kill the party: with every
+  // member dead the game-over scene follows.
+  virtual void CheckGameOver() = 0;
 };
 
 // The field world of the running game (or of a test).

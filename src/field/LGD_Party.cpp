@@ -308,11 +308,9 @@ void TLcfgParty::DecideMove() {
     case 6: direction = dirRight; break;
     case 8: direction = dirUp; break;
   }
-  if (direction >= 0) {
-    Through = testPlayControl() ? 1 : Phasing;
-    MoveStep(direction);
-    Through = Phasing;
-  }
+  Through = testPlayControl() ? 1 : Phasing;
+  if (direction >= 0) MoveStep(direction);
+  Through = Phasing;
   if (StepRemaining > 0) {
     TLcfgPartyInfo& party = world.Party();
     party.CountStep();

@@ -1,5 +1,8 @@
 #include "field/FieldWorldSupport.h"
 
+#include "data/SaveData.h"
+#include "ui/GameFont.h"
+
 namespace veldra::test {
 
 TWalker::TWalker(int32_t id) : TLcfgMapEvent(id) {
@@ -73,5 +76,33 @@ void TTestWorld::Frame() {
   for (int32_t i = 0; i < Map.CharacterCount(); ++i) Map.CharacterAt(i)->Update();
   ++SystemState->FrameCount;
 }
+
+TTestWorld::TTestWorld(TCatalog::ItemFactory eventFactory, int32_t width, int32_t height, uint8_t loopMode)
+    : SystemState(std::make_unique<TLcfgSystem>()), Map(eventFactory) {
+  DataBase.ChipSets.Resize(1);
+  SetGameDataBase(&DataBase);
+  SetFieldWorld(this);
+  Map.SetChipsetOverride(0);
+  Shape(width, height, loopMode);
+  Unit.Id = 1;
+  HeroWalker.MapId = 1;
+}
+
+namespace {
+// The program's own small font: no font files are looked for.
+TGameFont& builtInFont() {
+  static TGameFont font("/nonexistent/fonts/");
+  return font;
+}
+}  // namespace
+
+TTestWorld::TMessageGame::TMessageGame(TTestWorld& world) : Graphic(Board, &builtInFont()), world_(world) {}
+
+int32_t TTestWorld::TMessageGame::CharacterLength(std::string_view text) {
+  const auto b = static_cast<uint8_t>(text[0]);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+}
+
+TLcfgPlayer& TTestWorld::TMessageGame::Actors() { return GameSaveData().Actors; }
 
 }  // namespace veldra::test

@@ -16,9 +16,13 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
 #include "input/MultiInput.h"
 #include "platform/InputDevices.h"
+#include "script/LGD_Scripter.h"
+#include "ui/GR_System.h"
+#include "ui/GameMessage.h"
 
 namespace veldra::test {
 
@@ -131,6 +135,71 @@ class TTestWorld : public TFieldWorld {
   std::vector<std::array<int32_t, 5>> Flashes;
   int32_t PanoramaScrollTakes = 0;
   std::vector<std::string> Musics;  // the pieces played, in order
+
+
+  // ---- For the interpreters.
+  // A world whose map makes its live events with `eventFactory`.
+  TTestWorld(TCatalog::ItemFactory eventFactory, int32_t width = 20, int32_t height = 15,
+             uint8_t loopMode = TLcfMap::kNoLoop);
+  TLcfgScripter& Interpreter() override { return Foreground; }
+  TLcfgCommonEvent& CommonEvents() override { return Common; }
+  TLcfMessageWindow& MessageWindow() override { return *Window; }
+  TLcfMessagePool& MessagePool() override { return Pool; }
+  int32_t HeroDatabaseSaveCount() override { return SavedDatabaseSaveCount; }
+  bool BattleContinues() override { return BattleGoesOn; }
+  void FadeOutScene(uint8_t scene, double step) override { Fades.push_back({scene, step}); }
+  void RequestReset() override { throw TResetRequested(); }
+  void CheckGameOver() override { ++GameOverChecks; }
+  // Runs the message window for a frame with the buttons as they are.
+  void UpdateMessage() { Window->Update(); }
+
+  struct TResetRequested {};
+  struct Fade {
+    uint8_t Scene;
+    double Step;
+  };
+  // What the message window asks of the game: this world's state and buttons.
+  class TMessageGame : public TMessageHost {
+   public:
+    explicit TMessageGame(TTestWorld& world);
+    TLcfSystemGraphic& SystemGraphic() override { return Graphic; }
+    TNimbusBoard& Screen() override { return Board; }
+    uint32_t RepeatedButtons() override { return world_.Buttons.Repeated(); }
+    void PlayCursorSound() override { SystemSounds.push_back(ssCursor); }
+    bool MessageTransparent() override { return world_.System().MessageTransparency != 0; }
+    bool TranslucentWindows() override { return false; }
+    bool CompactBattleLayout() override { return false; }
+    TLcfgSystem& System() override { return world_.System(); }
+    void PlaySound(TSystemSound which) override { SystemSounds.push_back(which); }
+    int32_t CharacterLength(std::string_view text) override;
+    TLcfgPartyInfo& Party() override { return world_.PartyState; }
+    // The actors of the save data a test has made.
+    TLcfgPlayer& Actors() override;
+    std::string CurrencyWord() override { return "G"; }
+    bool SceneIsField() override { return world_.System().Scene == kSceneField; }
+    bool SceneIsBattle() override { return world_.System().Scene == kSceneBattle; }
+    int32_t HeroScreenY() override { return world_.HeroWalker.ScreenY(); }
+    bool IsTestPlay() override { return Startup().IsTestPlay; }
+    uint32_t HeldButtons() override { return world_.Buttons.Held(); }
+    uint32_t PressedButtons() override { return world_.Buttons.Pressed(); }
+
+    TNimbusBoard Board{320, 240};
+    TLcfSystemGraphic Graphic;
+    std::vector<TSystemSound> SystemSounds;
+
+   private:
+    TTestWorld& world_;
+  };
+
+  TLcfgScripter Foreground;
+  TLcfgCommonEvent Common;
+  std::unique_ptr<TMessageGame> MessageGame = std::make_unique<TMessageGame>(*this);
+  std::unique_ptr<TLcfMessageWindow> Window = std::make_unique<TLcfMessageWindow>(*MessageGame);
+  TLcfMessagePool Pool;
+  int32_t SavedDatabaseSaveCount = 0;
+  bool BattleGoesOn = true;
+  std::vector<Fade> Fades;
+  int32_t GameOverChecks = 0;
 };
 
 }  // namespace veldra::test

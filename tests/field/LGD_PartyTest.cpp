@@ -50,8 +50,11 @@ TEST(LGD_Party, KeysWalkBumpAndTrigger) {
     bool Wall;         // the tile to the right is a wall
     int32_t Trigger;   // of an event on the tile to the right (same level); trNoPage none
     bool Moved, Started, ByActionKey;
+    bool TestPlay = false;  // and Ctrl held
   } cases[] = {
       {"held direction steps", vk::kRight, false, trNoPage, true, false, false},
+      {"test play with Ctrl walks through walls", vk::kRight, true, trNoPage, true, false, false, true},
+      {"but Ctrl alone is no test play", vk::kRight, true, trNoPage, false, false, false, false},
       {"wall stops the step", vk::kRight, true, trNoPage, false, false, false},
       {"touch event ahead blocks and starts", vk::kRight, false, trTouchByHero, false, true, false},
       {"touch-by-any event ahead starts", vk::kRight, false, trTouchByHeroOrEvent, false, true, false},
@@ -66,8 +69,11 @@ TEST(LGD_Party, KeysWalkBumpAndTrigger) {
     place(world, 5, 5, dirRight);
     if (c.Wall) world.PaintUpper(6, 5, 1, kWall);
     TWalker* event = c.Trigger != trNoPage ? &addEvent(world, 1, 6, 5, c.Trigger, layerSame) : nullptr;
-    world.FrameWith({c.Key});
+    Startup().IsTestPlay = c.TestPlay;
+    world.FrameWith({c.Key, vk::kControl});
+    Startup().IsTestPlay = false;
     EXPECT_EQ(world.HeroParty.StepRemaining > 0, c.Moved);
+    EXPECT_EQ(world.HeroParty.Through, 0);
     EXPECT_EQ(world.HeroParty.X, c.Moved ? 6 : 5);
     EXPECT_EQ(world.PartyState.Steps, c.Moved ? 1 : 0);
     if (event) {
@@ -189,6 +195,24 @@ TEST(LGD_Party, TheMapScrollsWithTheHeroUpToItsEdges) {
   }
 }
 
+TEST(LGD_Party, TheViewFollowsAJumpAndSettlesOnATile) {
+  const struct {
+    int32_t ToX, ToY;
+    int32_t ScrollX, ScrollY;
+  } cases[] = {{22, 10, 512, 0}, {18, 10, -512, 0}, {20, 12, 0, 512}, {21, 8, 256, -512}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ToX << "," << c.ToY);
+    THeroWorld world(60, 40);
+    place(world, 20, 10, dirDown);
+    const int32_t x0 = world.Map.ScrollX, y0 = world.Map.ScrollY;
+    world.HeroParty.Jump(c.ToX, c.ToY);
+    ASSERT_EQ(world.HeroParty.Jumping, 1);
+    world.FinishStep();
+    EXPECT_EQ(world.Map.ScrollX - x0, c.ScrollX);
+    EXPECT_EQ(world.Map.ScrollY - y0, c.ScrollY);
+  }
+}
+
 TEST(LGD_Party, APanMovesTheViewAndStopsAtTheEdge) {
   THeroWorld world(60, 15);
   place(world, 20, 7, dirDown);
@@ -212,10 +236,24 @@ TEST(LGD_Party, APanMovesTheViewAndStopsAtTheEdge) {
   EXPECT_EQ(world.Map.ScrollX, 0);
   EXPECT_EQ(hero.PanX, TLcfgMap::kHeroViewX + scroll);
   EXPECT_EQ(hero.PanTargetX, TLcfgMap::kHeroViewX + 30 * 256);
-  // Vertically the map is a screen high: nothing moves.
-  hero.PanBy(dirDown, 2, 3);
-  world.FrameWith({});
-  EXPECT_EQ(hero.PanY, TLcfgMap::kHeroViewY);
+  // Vertically the map is a screen high: nothing moves either way.
+  for (uint8_t direction : {dirDown, dirUp}) {
+    hero.PanReset(3);
+    hero.PanBy(direction, 2, 3);
+    world.FrameWith({});
+    EXPECT_EQ(hero.PanY, TLcfgMap::kHeroViewY);
+  }
+}
+
+TEST(LGD_Party, APanAtTheRightEdgeDoesNotMove) {
+  THeroWorld world(60, 15);
+  place(world, 55, 7, dirDown);
+  ASSERT_EQ(world.Map.ScrollX, 60 * 256 - TLcfgMap::kViewWidth);
+  world.HeroParty.PanBy(dirRight, 2, 6);
+  for (int32_t i = 0; i < 10; ++i) world.FrameWith({});
+  EXPECT_EQ(world.HeroParty.PanX, TLcfgMap::kHeroViewX);
+  EXPECT_EQ(world.HeroParty.PanFramesLeft(), 4);
+  EXPECT_TRUE(world.Scrolls.empty());
 }
 
 TEST(LGD_Party, PanSpeedsOfTheCommand) {
@@ -266,6 +304,27 @@ TEST(LGD_Party, TerrainDamageHealingAndStepSounds) {
     if (c.Flashes) EXPECT_EQ(world.Flashes[0], (std::array<int32_t, 5>{31, 10, 10, 20, 6}));
     EXPECT_EQ(world.Sounds, c.Sound ? std::vector<std::string>{"Step"} : std::vector<std::string>{});
   }
+}
+
+TEST(LGD_Party, ConditionsActOnEachStep) {
+  THeroWorld world;
+  world.MakeParty(2);
+  world.DataBase.Conditions.Resize(2);
+  TLcfStatusItem& poison = *world.DataBase.Conditions.Find(2);
+  poison.HpChangeKind = 0;
+  poison.HpMapSteps = 2;
+  poison.HpMapAmount = 5;
+  world.Member(1).AddCondition(2);
+  place(world, 5, 5, dirRight);
+  const int32_t hp = world.Member(1).Hp;
+  for (int32_t step = 1; step <= 4; ++step) {
+    world.FrameWith({vk::kRight});
+    world.FinishStep();
+    EXPECT_EQ(world.PartyState.Steps, step);
+    EXPECT_EQ(world.Member(1).Hp, hp - 5 * (step / 2));
+    EXPECT_EQ(world.Flashes.size(), static_cast<size_t>(step / 2));
+  }
+  EXPECT_EQ(world.Member(0).Hp, hp);
 }
 
 TEST(LGD_Party, GraphicFromTheLeader) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "data/StreamUtils.h"
 #include "field/HeroWorldSupport.h"
 #include "field/LGD_Party.h"
 #include "support/TestSupport.h"
@@ -127,6 +130,39 @@ TEST(LGD_Ship, WhatRefusesBoardingOrLeaving) {
     EXPECT_EQ(hero.BoardOrLeave(), c.Accepted);
     EXPECT_EQ(hero.StepRemaining > 0, c.Accepted);
     EXPECT_EQ(hero.Boarding || hero.Unboarding, c.Accepted);
+  }
+}
+
+TEST(LGD_Ship, OnlyTheSidesFacingTheHeroCount) {
+  // Side bits: 1 down, 2 left, 4 right, 8 up; the star keeps the lower tile's say.
+  const struct {
+    uint8_t Direction;
+    uint8_t EntryBit;  // of the tile stepped onto, facing the hero
+    uint8_t ExitBit;   // of the tile left
+  } cases[] = {{dirUp, 1, 8}, {dirRight, 2, 4}, {dirDown, 8, 1}, {dirLeft, 4, 2}};
+  for (const auto& c : cases) {
+    for (bool open : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "direction " << int(c.Direction) << (open ? " open" : " closed"));
+      const int32_t fx = 6 + DirectionDx(c.Direction), fy = 6 + DirectionDy(c.Direction);
+      // Leaving the boat at (6, 6) onto the tile ahead.
+      THeroWorld leaving;
+      leaving.PaintUpper(fx, fy, 1, open ? c.EntryBit : static_cast<uint8_t>(15 & ~c.EntryBit));
+      leaving.PlaceShip(vkBoat, 6, 6);
+      TLcfgParty& rider = leaving.HeroParty;
+      rider.X = rider.Y = 6;
+      rider.Direction = rider.Facing = c.Direction;
+      rider.Aboard = 1;
+      rider.VehicleKind = vkBoat;
+      EXPECT_EQ(rider.BoardOrLeave(), open);
+      // Boarding the boat ahead from (6, 6).
+      THeroWorld boarding;
+      boarding.PaintUpper(6, 6, 1, open ? c.ExitBit : static_cast<uint8_t>(15 & ~c.ExitBit));
+      boarding.PlaceShip(vkBoat, fx, fy);
+      TLcfgParty& walker = boarding.HeroParty;
+      walker.X = walker.Y = 6;
+      walker.Direction = walker.Facing = c.Direction;
+      EXPECT_EQ(walker.BoardOrLeave(), open);
+    }
   }
 }
 
@@ -456,6 +492,71 @@ TEST(LGD_Ship, TheRecordSurvivesASaveAndItsCountersAreMadeFinite) {
   TLcfgShip boat(vkBoat);
   test::LoadBytes(boat, bytes);
   EXPECT_EQ(boat.VehicleKind, vkBoat);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The chunk `id` of a save file's top level, or nothing.
+std::vector<uint8_t> saveChunk(const std::string& path, int32_t id) {
+  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  ReadStream in(bytes);
+  ReadSignature(in, kSaveDataSignature);
+  while (in.Remaining() > 0) {
+    const int32_t chunk = ReadPackedInt(in);
+    const size_t length = ReadPackedLength(in);
+    ReadStream payload = in.Chunk(length);
+    if (chunk == id) {
+      std::vector<uint8_t> out(length);
+      payload.Read(out.data(), length);
+      return out;
+    }
+  }
+  return {};
+}
+
+TEST(LGD_Ship, TheHeroAndVehiclesOfRealSavesReadAndWriteBackTheSame) {
+  VELDRA_REQUIRE_FIXTURES();
+  int32_t saves = 0;
+  for (const std::string& game : test::FixtureGames()) {
+    const std::string folder = test::FixtureGamesFolder() + game + "/";
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+      if (file.path().extension() != ".lsd") continue;
+      SCOPED_TRACE(file.path().string());
+      ++saves;
+      THeroWorld world;
+      world.DataBase.LoadDataBase(folder);
+      TLcfgParty& hero = world.HeroParty;
+      const std::vector<uint8_t> heroBytes = saveChunk(file.path().string(), 104);
+      ASSERT_FALSE(heroBytes.empty());
+      test::LoadBytes(hero, heroBytes);
+      EXPECT_GT(hero.MapId, 0);
+      EXPECT_TRUE(std::filesystem::exists(folder + "Map" + (hero.MapId < 10 ? "000" : "00") +
+                                          std::to_string(hero.MapId) + ".lmu"));
+      EXPECT_GE(hero.PanSpeed, 1);
+      EXPECT_GE(hero.VehicleKind, vkNone);
+      EXPECT_LE(hero.VehicleKind, vkAirship);
+      // The counters written are those of the files the game was saved with.
+      world.Unit.SaveCount = hero.MapSaveCount;
+      world.DataBase.System.SaveCount = hero.DatabaseSaveCount;
+      EXPECT_EQ(test::SavedBytes(hero), heroBytes);
+      for (int32_t kind = vkBoat; kind <= vkAirship; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::vector<uint8_t> bytes = saveChunk(file.path().string(), 104 + kind);
+        ASSERT_FALSE(bytes.empty());
+        TLcfgShip& ship = world.Ship(kind);
+        test::LoadBytes(ship, bytes);
+        EXPECT_EQ(ship.VehicleKind, kind);
+        EXPECT_EQ(ship.AscentRemaining % 8, 0);
+        EXPECT_EQ(ship.DescentRemaining % 8, 0);
+        EXPECT_EQ(test::SavedBytes(ship), bytes);
+      }
+    }
+  }
+  EXPECT_EQ(saves, 5);
 }
 
 }  // namespace

@@ -123,8 +123,8 @@ class Message : public ::testing::Test {
     for (const std::string& line : lines) window_->AddLine(line);
   }
   // Whether the 6-pixel character cell `cell` of a line shows ink over the clean window.
-  bool inked(int32_t cell, int32_t line = 0, int32_t x0 = 8) const {
-    const int32_t x = x0 + 6 * cell, y = 16 * line + 10;
+  bool inked(int32_t cell, int32_t line = 0) const {
+    const int32_t x = 8 + 6 * cell, y = 16 * line + 10;
     for (int32_t j = y; j < y + 12; ++j)
       for (int32_t i = x; i < x + 6; ++i)
         if (window_->Picture.RowPointer(j)[i] != window_->Background.RowPointer(j)[i]) return true;
@@ -249,6 +249,7 @@ TEST_F(Message, TypingPaceAndPauses) {
       {"\\S[4]ab", 1, 4, false},         // one character, then (1 x 4) div 2 frames
       {"\\S[3]$Ab", 2, 5, false},        // "$A" is one glyph: (2 x 3) div 2 frames
       {"$$a", 1, 2, false},              // "$$" is one dollar sign wide
+      {"a$$b", 2, 3, false},             // at speed 1 a "$" waits for the next step
       {"\\C[2]\\c[3]\\S[1]ab", 1, 1, false},  // colour and speed codes take no frame
   };
   for (const auto& c : cases) {

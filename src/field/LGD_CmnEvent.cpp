@@ -1,0 +1,75 @@
+#include "field/LGD_CmnEvent.h"
+
+#include "app/Errors.h"
+#include "app/GameGlobals.h"
+#include "app/LGD_System.h"
+#include "data/DataBaseObj.h"
+#include "field/LGD_Map.h"
+
+namespace veldra {
+
+namespace {
+const char kNoCommonEvent[] = "Event script referenced a common event that does not exist.";
+}
+
+void TLcfgCommonEventItem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
+  if (id == 1) var.BindRecord("Interpreter", Interpreter);
+}
+
+void TLcfgCommonEventItem::Clear() {
+  TCatalogItem::Clear();
+  Interpreter.Clear();
+}
+
+const TLcfCommonEventItem* TLcfgCommonEventItem::DataBaseEvent() const {
+  return GameDataBase().CommonEvents.Find(Id);
+}
+
+void TLcfgCommonEventItem::UpdateParallel() {
+  const TLcfCommonEventItem* event = DataBaseEvent();
+  if (!event) return;
+  if (event->SwitchCondition && !FieldWorld().System().GetSwitch(event->SwitchId)) return;
+  if (event->Trigger != TLcfCommonEventItem::kParallel) return;
+  if (!Interpreter.IsRunning()) Interpreter.Push(0, event->Script);
+  Interpreter.UpdateParallel();
+}
+
+bool TLcfgCommonEventItem::IsActiveAutoStart() const {
+  const TLcfCommonEventItem* event = DataBaseEvent();
+  if (!event) return false;
+  if (event->SwitchCondition && !FieldWorld().System().GetSwitch(event->SwitchId)) return false;
+  return event->Trigger == TLcfCommonEventItem::kAutoStart && event->Script.Count() > 1;
+}
+
+void TLcfgCommonEvent::Reset() {
+  Clear();
+  complete();
+}
+
+void TLcfgCommonEvent::LoadFromStream(ReadStream& s) {
+  Clear();
+  if (FieldWorld().HeroDatabaseSaveCount() == GameDataBase().System.SaveCount) TCatalog::LoadFromStream(s);
+  complete();
+}
+
+void TLcfgCommonEvent::complete() {
+  for (const auto& event : GameDataBase().CommonEvents.Items()) Obtain(event->Id);
+}
+
+TLcfgCommonEventItem& TLcfgCommonEvent::ById(int32_t id) const {
+  if (TLcfgCommonEventItem* item = Find(id)) return *item;
+  throw Exception(kNoCommonEvent);
+}
+
+void TLcfgCommonEvent::UpdateParallel() {
+  // Items are never added or removed while the interpreters run.
+  for (int32_t i = 0; i < Count(); ++i) GetItem(i)->UpdateParallel();
+}
+
+TLcfgCommonEventItem* TLcfgCommonEvent::FirstActiveAutoStart() const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (GetItem(i)->IsActiveAutoStart()) return GetItem(i);
+  return nullptr;
+}
+
+}  // namespace veldra

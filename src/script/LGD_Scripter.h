@@ -1,0 +1,214 @@
+// The event interpreters. An interpreter holds a stack of frames, each a copy
+// of a command list with the next line to run, and executes commands until
+// one has to wait (a message, a wait time, a movement, a scene switch); it
+// resumes in a later frame of the main loop. Branches, choices and loops are
+// found at run time by indent level, with one result byte per indent level in
+// the frame.
+//
+// TLcfgScripter is the map's foreground interpreter (one stack for every
+// started event and auto-start common event), TLcfgRegularScripter the
+// parallel process inside each map event and common event (it loops over its
+// list), TLcfgBattleScripter the troop events' interpreter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/Catalog.h"
+#include "data/LD_Event.h"
+#include "script/ResultTarget.h"
+
+namespace veldra {
+
+class TLcfgCharacter;
+
+// Command codes the interpreter core and the message and flow commands know.
+enum TScriptCode : int32_t {
+  scEnd = 0,
+  scCallCommonEvent = 1005,
+  scShowMessage = 10110,
+  scMessageOptions = 10120,
+  scChangeFace = 10130,
+  scShowChoices = 10140,
+  scInputNumber = 10150,
+  scMessageLine = 20110,
+  scChoiceCase = 20140,
+  scWait = 11410,
+  scConditionalBranch = 12010,
+  scElseBranch = 22010,
+  scLabel = 12110,
+  scJumpToLabel = 12120,
+  scLoop = 12210,
+  scBreakLoop = 12220,
+  scLoopEnd = 22210,
+  scEndEventProcessing = 12310,
+  scEraseEvent = 12320,
+  scCallEvent = 12330,
+  scComment = 12410,
+  scCommentLine = 22410,
+  scGameOver = 12420,
+  scReturnToTitle = 12510,
+};
+
+// Character ids of event commands beyond the map events' own.
+inline constexpr int32_t kHeroCharacter = 10001;
+inline constexpr int32_t kBoatCharacter = 10002;
+inline constexpr int32_t kShipCharacter = 10003;
+inline constexpr int32_t kAirshipCharacter = 10004;
+inline constexpr int32_t kThisEventCharacter = 10005;
+
+// Branch result byte: execution is inside the chosen branch.
+inline constexpr uint8_t kInsideBranch = 255;
+
+// One stack frame; its id is its depth, 1 at the bottom.
+class TLcfgScriptData : public TCatalogItem {
+ public:
+  explicit TLcfgScriptData(int32_t id);
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
+  // An empty list at line 0; the branch bytes are new, so that a result
+  // target given out earlier no longer reaches this frame.
+  void Clear() override;
+  // The record, then the command list decoded.
+  void LoadFromStream(ReadStream& s) override;
+  // The command list encoded, then the record.
+  void SaveToStream(WriteStream& s) override;
+
+  // The line at `index`, or null outside the list.
+  const TLcfEventScriptLine* LineAt(int32_t index) const { return Commands.GetItem(index); }
+  // The result byte of an indent level; the bytes grow to reach it (new bytes 0).
+  uint8_t& Branch(int32_t indent);
+  // Where a scene or window delivers the outcome of the branching command at `indent`.
+  TResultTarget BranchTarget(int32_t indent);
+
+  TLcfEventScriptList Commands;
+  int32_t Index = 0;
+  int32_t EventId = 0;  // the map event the frame belongs to; 0 for common and battle events
+  uint8_t ByActionKey = 0;
+  std::shared_ptr<std::vector<uint8_t>> BranchResults;
+
+ private:
+  std::vector<uint8_t> encoded_;
+  int32_t encodedSize_ = 0;
+  int32_t branchSize_ = 0;
+};
+
+// The stack: pushing adds id depth + 1, popping removes the top id.
+class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {};
+
+class TLcfgBaseScripter : public TCatalogBaseItem {
+ public:
+  // Commands run per main-loop frame at most: a list that never waits cannot freeze the game.
+  static constexpr int32_t kPassLimit = 10000;
+  // Frames a call may find on the stack; one more call is an overflow.
+  static constexpr int32_t kMaxCallDepth = 1000;
+
+  TLcfgBaseScripter() { Clear(); }
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
+  // An empty stack, every wait and key field cleared.
+  void Clear() override;
+  // Cleared; the saved record is taken only when the map file is still the
+  // one the game was saved with, otherwise the interpreter starts empty.
+  void LoadFromStream(ReadStream& s) override;
+  void SaveToStream(WriteStream& s) override;
+
+  bool IsRunning() const { return Frames.Count() > 0; }
+  bool IsWaiting() const { return WaitFrames > 0; }
+  TLcfgScriptData* TopFrame() const { return Frames.GetItem(Frames.Count() - 1); }
+  // A new top frame at line 0 with a copy of the list.
+  TLcfgScriptData& Push(int32_t eventId, const TLcfEventScriptList& commands);
+  // Push for the call commands: "Event call stack overflow." beyond the limit.
+  TLcfgScriptData& PushCall(const TLcfEventScriptList& commands, int32_t eventId);
+  // 10001 hero, 10002..10004 boat, ship, airship, 10005 the frame's own
+  // event, any other id the map event with that id ("Event script
+  // referenced an event that does not exist.").
+  TLcfgCharacter& ResolveCharacter(int32_t id, const TLcfgScriptData& frame);
+  // Moves the frame's Index (already past `line`) to the next line at the
+  // same indent, or to the list's end line.
+  void SkipToSameIndent(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // Runs one command of the top frame; true when the interpreter may go on
+  // within the same main-loop frame.
+  bool ExecuteNext();
+  // Ends the top frame. With one frame left that belongs to a map event,
+  // the event turns to its walking direction and is unlocked.
+  virtual void EndScript();
+  // The code of the accepted key that is down (0 none): the held buttons, or
+  // while a key input waits the newly pressed ones.
+  int32_t ReadKeyCode(bool waiting) const;
+
+  TLcfgScriptDataList Frames;
+  uint8_t WaitingForMessage = 0;
+  uint8_t EndOnEscape = 0;
+  uint8_t WaitingForRoutes = 0;
+  uint8_t WaitingForKey = 0;
+  int32_t KeyVariable = 0;  // a save keeps only its low byte
+  uint8_t KeyDirections = 0, KeyDecision = 0, KeyCancel = 0;
+  uint8_t KeyDigits = 0, KeyOperators = 0, KeyShift = 0;
+  int32_t WaitFrames = 0;
+  int32_t TimeVariable = 0;
+  uint8_t KeyDown = 0, KeyLeft = 0, KeyRight = 0, KeyUp = 0;
+  uint8_t CountTime = 0;
+  uint8_t WaitingForDecision = 0;
+  int32_t TimeCount = 0;  // frames a key input has waited; not saved
+
+ protected:
+  // Removes the top frame.
+  void popFrame();
+
+ private:
+  // Executes the line (Index already past it); false stops for this frame.
+  bool execute(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The message and flow commands.
+  void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void inputNumber(const TLcfEventScriptLine& line);
+  void changeFace(const TLcfEventScriptLine& line);
+  void conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  bool conditionHolds(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void enterOrSkip(TLcfgScriptData& frame, const TLcfEventScriptLine& line, int32_t expected);
+  void jumpToLabel(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void loopEnd(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void breakLoop(TLcfgScriptData& frame);
+  void wait(const TLcfEventScriptLine& line);
+  void callEvent(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void eraseEvent(const TLcfgScriptData& frame);
+  void gameOver();
+  // Raises the reset request: nothing after it runs.
+  void returnToTitle();
+  // The waits that hold ExecuteNext before its next command; true when one holds.
+  bool holdsBeforeCommand();
+
+  uint8_t keyVariableByte_ = 0;
+};
+
+// The map's foreground interpreter.
+class TLcfgScripter : public TLcfgBaseScripter {
+ public:
+  // One field frame.
+  void UpdateForeground();
+};
+
+// A parallel process: its one frame starts over when its list ends.
+class TLcfgRegularScripter : public TLcfgBaseScripter {
+ public:
+  // One field frame: the list runs until something waits, at most once through.
+  void UpdateParallel();
+  void EndScript() override;
+};
+
+// The troop events' interpreter; never saved. Its frame update belongs to
+// the battle scene.
+class TLcfgBattleScripter : public TLcfgBaseScripter {
+ public:
+  static constexpr int32_t kPageFlagCount = 100;
+  TLcfgBattleScripter() { Clear(); }
+  void Clear() override;
+  // Ends the top frame, then flushes the input.
+  void EndScript() override;
+
+  // Per troop page (Flags[page - 1]): the page has run in this turn.
+  std::array<uint8_t, kPageFlagCount> PageFlags{};
+};
+
+}  // namespace veldra
