@@ -33,6 +33,7 @@ enum TScriptCode : int32_t {
   scChangeFace = 10130,
   scShowChoices = 10140,
   scInputNumber = 10150,
+  scControlSwitches = 10210,
   scMessageLine = 20110,
   scChoiceCase = 20140,
   scWait = 11410,
@@ -163,6 +164,7 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void inputNumber(const TLcfEventScriptLine& line);
+  void controlSwitches(const TLcfEventScriptLine& line);
   void changeFace(const TLcfEventScriptLine& line);
   void conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool conditionHolds(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

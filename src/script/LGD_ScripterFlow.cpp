@@ -71,6 +71,7 @@ bool TLcfgBaseScripter::execute(TLcfgScriptData& frame, const TLcfEventScriptLin
     case scChangeFace: changeFace(line); break;
     case scShowChoices: showChoices(frame, line); break;
     case scInputNumber: inputNumber(line); break;
+    case scControlSwitches: controlSwitches(line); break;
     case scChoiceCase: enterOrSkip(frame, line, line.GetParam(0)); break;
     case scWait: wait(line); break;
     case scConditionalBranch: conditionalBranch(frame, line); break;

@@ -4,6 +4,7 @@
 
 #include "app/GameGlobals.h"
 #include "app/GameMain.h"
+#include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
@@ -98,8 +99,20 @@ TEST_F(TitleScene, NewGameWithoutAStartPositionIsAnError) {
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "You must set a starting party position.");
   }
+  // With a start position the hero stands there, on the map just loaded.
+  TLcfMap map;
+  map.Width = map.Height = 10;
+  map.Lower.Resize(10, 10);
+  map.Upper.Resize(10, 10);
+  WriteStream out;
+  map.SaveFile(out);
+  WriteFileBytes(game_.Path() + "Map0001.lmu", out.Bytes());
   form_->MapTree->StartPosition.Positions[0] = {1, 5, 6};
   EXPECT_NO_THROW(form_->SaveData->NewGame(*form_->MapTree));
+  EXPECT_EQ(form_->SaveData->Hero.MapId, 1);
+  EXPECT_EQ(form_->SaveData->Hero.X, 5);
+  EXPECT_EQ(form_->SaveData->Hero.Y, 6);
+  EXPECT_EQ(form_->Map->Width, 10);
 }
 
 TEST_F(TitleScene, GameOverWaitsForAKeyThenResetsTheGame) {

@@ -100,12 +100,13 @@ TEST_F(FieldScene, NewGameEntersTheTownAndTheHeroWalks) {
   finishEvents();
   EXPECT_GT(colours(), 8u);
 
-  // Two steps left along the street, then one up.
-  frames(32, {vk::kLeft});
-  frames(20);
+  // Two steps left along the street (a step takes 8 frames at the hero's
+  // speed), then one up.
+  frames(16, {vk::kLeft});
+  frames(10);
   EXPECT_EQ(hero().X, 13);
-  frames(16, {vk::kUp});
-  frames(20);
+  frames(8, {vk::kUp});
+  frames(10);
   EXPECT_EQ(hero().Y, 11);
   screenshot("field-walked.png");
 }

@@ -1,0 +1,43 @@
+// The commands that change the game's switches.
+#include <algorithm>
+
+#include "app/LGD_System.h"
+#include "field/LGD_Map.h"
+#include "script/LGD_Scripter.h"
+
+namespace veldra {
+
+namespace {
+
+// The switch or variable ids a command addresses: one id, a range, or the id
+// held in a variable. An empty range addresses none; ids beyond `maxId` hold
+// nothing, so a range stops there rather than running for billions of ids.
+template <class Visit>
+void forEachTarget(const TLcfEventScriptLine& line, const TLcfgSystem& system, int32_t maxId, Visit visit) {
+  switch (line.GetParam(0)) {
+    case 0: visit(line.GetParam(1)); break;
+    case 1:
+      for (int32_t id = std::max(line.GetParam(1), 1), last = std::min(line.GetParam(2), maxId); id <= last; ++id)
+        visit(id);
+      break;
+    case 2: visit(system.GetVariable(line.GetParam(1))); break;
+  }
+}
+
+}  // namespace
+
+void TLcfgBaseScripter::controlSwitches(const TLcfEventScriptLine& line) {
+  TFieldWorld& world = FieldWorld();
+  TLcfgSystem& system = world.System();
+  const int32_t operation = line.GetParam(3);
+  forEachTarget(line, system, TLcfgSystem::kMaxSwitchId, [&](int32_t id) {
+    switch (operation) {
+      case 0: system.SetSwitch(id, 1); break;
+      case 1: system.SetSwitch(id, 0); break;
+      case 2: system.SetSwitch(id, system.GetSwitch(id) ? 0 : 1); break;
+    }
+  });
+  world.MapState().Events.RefreshAll();
+}
+
+}  // namespace veldra
