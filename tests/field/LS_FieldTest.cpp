@@ -111,5 +111,114 @@ TEST_F(FieldScene, NewGameEntersTheTownAndTheHeroWalks) {
   screenshot("field-walked.png");
 }
 
+TEST_F(FieldScene, TheDecisionKeyStartsTheEventAhead) {
+  newGame();
+  frames(30);
+  finishEvents();
+  frames(16, {vk::kLeft});
+  frames(10);
+  frames(8, {vk::kDown});
+  frames(10);
+  ASSERT_EQ(hero().X, 13);
+  ASSERT_EQ(hero().Y, 13);
+  frames(1, {vk::kRight});  // the elder blocks the way: the hero only turns
+  frames(10);
+  EXPECT_EQ(hero().X, 13);
+  EXPECT_EQ(hero().Facing, dirRight);
+  press(vk::kReturn);
+  frames(60);
+  EXPECT_TRUE(interpreter().IsRunning());
+  EXPECT_TRUE(message().IsOpen());
+  EXPECT_TRUE(GameSystem().FaceShown());
+  // The elder turned to the hero while he talks.
+  TLcfgMapEvent& elder = *form_->SaveData->Map.Events.GetItem(1);
+  EXPECT_TRUE(elder.Locked);
+  EXPECT_EQ(elder.Facing, dirLeft);
+  screenshot("field-elder-talks.png");
+
+  // The hero does not walk while the event runs.
+  frames(16, {vk::kUp});
+  EXPECT_EQ(hero().Y, 13);
+}
+
+TEST_F(FieldScene, AMessageTypesOutWithAFaceAndAChoice) {
+  newGame();
+  frames(30);
+  finishEvents();
+  TLcfgSystem& system = GameSystem();
+  system.FaceName = "Faces";
+  system.FaceIndex = 1;
+  system.LoadFace();
+  system.MessageInUse = 1;
+  TLcfMessageWindow& window = message();
+  window.OpenMessage();
+  window.AddLine("Shall we go?");
+  window.AddChoice("Yes");
+  window.AddChoice("Not yet");
+  auto answer = std::make_shared<std::vector<uint8_t>>(1, 0);
+  window.ResultTarget = TResultTarget(answer, 0);
+  window.CancelChoice = 2;
+  frames(40);
+  EXPECT_TRUE(window.AllShown());
+  EXPECT_TRUE(window.Active);  // the choice cursor is up
+  screenshot("field-message-choice.png");
+
+  press(vk::kDown);
+  press(vk::kReturn);
+  frames(10);
+  EXPECT_EQ((*answer)[0], 1);
+  EXPECT_FALSE(window.IsOpen());
+}
+
+TEST_F(FieldScene, ATeleportReachesAnotherMap) {
+  newGame();
+  frames(30);
+  finishEvents();
+  field().RequestTeleport(2, 9, 10, 1);
+  frames(1);
+  EXPECT_EQ(hero().MapId, 2);
+  EXPECT_EQ(form_->Map->Id, 2);
+  EXPECT_EQ(hero().X, 9);
+  EXPECT_EQ(hero().Y, 10);
+  EXPECT_EQ(hero().Direction, dirUp);
+  EXPECT_FALSE(field().TeleportPending());
+  frames(30);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
+  screenshot("field-inn.png");
+
+  // Within the same map only the place changes.
+  field().RequestTeleport(2, 4, 6, 0);
+  frames(1);
+  EXPECT_EQ(hero().X, 4);
+  EXPECT_EQ(hero().Direction, dirUp);
+}
+
+TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
+  newGame();
+  frames(30);
+  finishEvents();
+  TLcfgShip& boat = form_->SaveData->Boat;
+  ASSERT_EQ(boat.MapId, 1);
+  // Stand west of the boat, facing it.
+  hero().SetPosition(1, boat.X - 1, boat.Y);
+  hero().Direction = hero().Facing = dirRight;
+  frames(2);
+  press(vk::kReturn);
+  frames(20);
+  EXPECT_EQ(hero().VehicleKind, vkBoat);
+  EXPECT_TRUE(hero().Aboard);
+  EXPECT_EQ(hero().X, boat.X);
+  screenshot("field-boat.png");
+
+  // Turning back to the shore and the decision key step off again.
+  frames(1, {vk::kLeft});
+  frames(10);
+  press(vk::kReturn);
+  frames(20);
+  EXPECT_EQ(hero().VehicleKind, vkNone);
+  EXPECT_FALSE(hero().Aboard);
+  EXPECT_EQ(hero().X, boat.X - 1);
+}
+
 }  // namespace
 }  // namespace veldra
