@@ -202,3 +202,46 @@ TEST_F(Program, ScriptedF12ResetsTheGame) {
 
 }  // namespace
 }  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// Random keys, changing every few frames, from a fixed seed: a player who
+// knows nothing of the game.
+std::string randomInput(uint32_t seed, int first, int last) {
+  static const char* keys[] = {"up", "down", "left", "right", "decision", "cancel", "-", "up,decision"};
+  uint32_t state = seed;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  std::ostringstream out;
+  for (int frame = first; frame < last; frame += 3 + static_cast<int>(next(18)))
+    out << frame << ' ' << keys[next(std::size(keys))] << '\n';
+  return out.str();
+}
+
+TEST_F(Program, RealGamesPlayOnTheMapUnderRandomInput) {
+  VELDRA_REQUIRE_FIXTURES();
+  for (const std::string& game : test::FixtureGames()) {
+    // New game from the title (the decision key until it takes), then 3000 frames of play.
+    std::string script = "300 decision\n301 -\n400 decision\n401 -\n500 decision\n501 -\n600 decision\n601 -\n" +
+                         randomInput(7, 700, 3700);
+    std::ofstream(home_.Path() + "input.txt") << script;
+    Result r = run("--headless --seed 3 --game " + test::FixtureGamesFolder() + game + " --frames 3700 --input " +
+                       home_.Path() + "input.txt --trace " + home_.Path() + "t.txt",
+                   emptyPackage());
+    EXPECT_EQ(r.status, 0) << game << ": " << r.output;
+    int field = 0, frames = 0;
+    for (const std::string& line : lines(home_.Path() + "t.txt")) {
+      if (line.find(" note=") != std::string::npos) continue;
+      ++frames;
+      if (line.find(" scene=0 ") != std::string::npos && line.find(" map=0 ") == std::string::npos) ++field;
+    }
+    EXPECT_EQ(frames, 3700) << game;
+    EXPECT_GT(field, 3000 / 2) << game << ": frames on the map";
+  }
+}
+
+}  // namespace
+}  // namespace veldra
