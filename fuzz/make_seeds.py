@@ -177,6 +177,29 @@ def data_files():
     put("MapUnit", "layers-first.lmu", signature(b"LcfMapUnit") + record(
         chunk(71, bytes(20 * 15 * 2)), chunk(2, packed(2)), chunk(3, packed(1))))
 
+    # A map whose events run: an auto-start page that talks, asks, branches
+    # and loops, and a parallel one that waits and moves the hero.
+    def line(code, indent=0, text=b"", params=()):
+        return packed(code) + packed(indent) + packed(len(text)) + text + packed(len(params)) + b"".join(
+            packed(p) for p in params)
+    def page(trigger, *lines):
+        script = b"".join(lines) + line(0)
+        return record(chunk(33, bytes([trigger])), chunk(51, packed(len(script))), chunk(52, script))
+    talk = page(3,
+                line(10110, 0, b"Hello \\C[2]there\\|"), line(20110, 0, b"\\V[1] \\N[0]"),
+                line(10140, 0, b"", (2,)), line(20140, 0, b"Yes", (0,)), line(10210, 1, b"", (0, 1, 1, 0)),
+                line(20140, 0, b"No", (1,)), line(20141, 0),
+                line(12010, 0, b"", (0, 1, 0)), line(12210, 1), line(11410, 2, b"", (1,)), line(12220, 2),
+                line(22210, 1), line(22010, 0), line(12330, 1, b"", (0, 2, 0)), line(22011, 0),
+                line(10150, 0, b"", (3, 2)), line(12320, 0))
+    walk = page(4, line(11410, 0, b"", (5,)), line(12120, 0, b"", (1,)), line(12110, 0, b"", (1,)))
+    events = keyed((1, record(chunk(1, b"Talk"), chunk(2, packed(3)), chunk(3, packed(2)), chunk(5, keyed((1, talk))))),
+                   (2, record(chunk(1, b"Walk"), chunk(2, packed(1)), chunk(3, packed(1)), chunk(5, keyed((1, walk))))))
+    put("Play", "events.lmu", signature(b"LcfMapUnit") + record(
+        chunk(1, packed(1)), chunk(2, packed(6)), chunk(3, packed(5)),
+        chunk(71, struct.pack("<30h", *([5000] * 30))), chunk(72, struct.pack("<30h", *([10000] * 30))),
+        chunk(81, events)))
+
     music = record(chunk(1, b"Town"), chunk(3, packed(100)))
     root = record(chunk(1, b"Game"), chunk(2, packed(0)), chunk(4, b"\x00"))
     town = record(chunk(1, b"Town"), chunk(2, packed(0)), chunk(4, b"\x01"), chunk(11, b"\x02"),

@@ -276,7 +276,7 @@ void TFormLcfGameMain::NimbusDrawMain() {
   }
 }
 
-bool TFormLcfGameMain::RunFrame() {
+bool TFormLcfGameMain::RunFrame(bool draw) {
   TLcfgSystem& system = GameSystem();
   for (;;) {
     if (Startup().IsBattleTest && system.Scene != kSceneBattle) {
@@ -293,7 +293,7 @@ bool TFormLcfGameMain::RunFrame() {
       continue;  // the new scene starts in this same frame slot
     }
     const bool mustDraw = id == kSceneField && static_cast<TLcfFieldScene&>(*scene).MustDraw;
-    if (scene && (NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2 || mustDraw)) {
+    if (scene && draw && (NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2 || mustDraw)) {
       scene->Draw();
       NimbusDraw->Present();
     }

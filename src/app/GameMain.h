@@ -64,9 +64,10 @@ class TFormLcfGameMain {
 
   // The main loop, started by the display; returns only when the program ends.
   void NimbusDrawMain();
-  // One pass of the main loop: the scenes' updates up to a drawn and waited
-  // frame. False when the program is to end (a finished battle test).
-  bool RunFrame();
+  // One pass of the main loop: the scenes' updates up to a drawn (unless
+  // `draw` is false) and waited frame. False when the program is to end (a
+  // finished battle test).
+  bool RunFrame(bool draw = true);
   // Power-on state, at the start of every main loop (also after F12).
   void ResetGame();
   void SetUpBattleTest();
