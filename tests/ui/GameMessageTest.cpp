@@ -246,7 +246,8 @@ TEST_F(Message, TypingPaceAndPauses) {
       {"a\\|b", 1, 1, true},             // test play with shift: no pauses, all at once
       {"a\\>\\|b", 1, 2, false},         // ">" from the code on
       {"a\\>\\<bc", 2, 3, false},        // "<" back to typing
-      {"\\S[4]ab", 1, 4, false},         // one character, then (1 x 4) div 2 frames
+      {"\\S[2]ab", 1, 3, false},         // one character, then (1 x 2) div 2 frames
+      {"\\S[4]ab", 1, 4, false},
       {"\\S[3]$Ab", 2, 5, false},        // "$A" is one glyph: (2 x 3) div 2 frames
       {"$$a", 1, 2, false},              // "$$" is one dollar sign wide
       {"a$$b", 2, 3, false},             // at speed 1 a "$" waits for the next step
@@ -272,6 +273,16 @@ TEST_F(Message, InstantModeSpansTheWholeMessageOnlyWithShift) {
   open({"first line\\.", "second\\|", "third"});
   frame();
   EXPECT_TRUE(window_->AllShown());
+  frame();  // the frame after the text; the pauses were skipped, not put off
+  frame(kDecision);
+  EXPECT_GT(window_->State(), 0);
+  // A key wait still holds the text, and no pause comes before it.
+  open({"a\\|\\!b"});
+  frame();
+  EXPECT_TRUE(window_->WaitForKey);
+  EXPECT_FALSE(inked(1));
+  frame(kDecision);
+  EXPECT_TRUE(inked(1));
   // ">" lasts for its line: the next line starts typing again.
   game_->Held = 0;
   open({"\\>first line", "second"});
