@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/Errors.h"
 #include "battle/LGD_PartyInfo.h"
 #include "battle/LGD_Player.h"
 #include "input/MultiInput.h"
