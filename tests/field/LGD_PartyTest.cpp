@@ -105,6 +105,34 @@ TEST(LGD_Party, AStartedEventOrRunningScriptHoldsTheHero) {
   EXPECT_EQ(world.HeroParty.X, 4);
 }
 
+TEST(LGD_Party, WhatHoldsTheHeroStill) {
+  const struct {
+    const char* Name;
+    bool Locked, MessageOpen, AutoStart, ForcedWait;
+  } cases[] = {
+      {"locked by its event", true, false, false, false},
+      {"a message is open", false, true, false, false},
+      {"a common event starts by itself", false, false, true, false},
+      {"its own forced route", false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THeroWorld world;
+    place(world, 5, 5, dirDown);
+    TLcfgParty& hero = world.HeroParty;
+    hero.Locked = c.Locked;
+    world.MessageOpen = c.MessageOpen;
+    world.AutoStartPending = c.AutoStart;
+    if (c.ForcedWait) {
+      const std::vector<uint8_t> wait = test::EncodeRoute({17});
+      hero.StartForcedRoute(wait.data(), wait.size(), false, true, 8);
+    }
+    world.FrameWith({vk::kRight});
+    EXPECT_EQ(hero.X, 5);
+    EXPECT_EQ(world.PartyState.Steps, 0);
+  }
+}
+
 TEST(LGD_Party, TriggersByDirectionAndLayer) {
   const uint8_t layers[] = {layerBelow, layerSame, layerAbove};
   for (uint8_t direction = dirUp; direction <= dirLeft; ++direction) {

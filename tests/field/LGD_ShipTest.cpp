@@ -4,8 +4,13 @@
 
 #include <filesystem>
 
+#include "app/CommandLine.h"
+#include "app/GameMain.h"
 #include "data/StreamUtils.h"
+#include "engine/NimbusDraw.h"
+#include "field/FieldPictures.h"
 #include "field/HeroWorldSupport.h"
+#include "platform/Platform.h"
 #include "field/LGD_Party.h"
 #include "support/TestSupport.h"
 
@@ -449,6 +454,82 @@ TEST(LGD_Ship, ResetPlacesAndDressesEachVehicle) {
   EXPECT_EQ(boat.GraphicName, "");
   EXPECT_EQ(boat.CharsetName, "Set1");
   EXPECT_EQ(boat.CharsetIndex, 5);
+}
+
+// The rows of columns 76..100 of the screen that hold a drawn pixel, as a
+// string: '#' drawn, '.' not, rows 40..99.
+std::string drawnRows(const TNimbusBoard& board) {
+  std::string rows;
+  for (int32_t y = 40; y < 100; ++y) {
+    bool drawn = false;
+    for (int32_t x = 76; x <= 100; ++x) drawn = drawn || board.Row(y)[x] != 0;
+    rows += drawn ? '#' : '.';
+  }
+  return rows;
+}
+
+std::string span(int32_t from, int32_t to) {  // rows [from, to) drawn among 40..99
+  std::string rows(60, '.');
+  for (int32_t y = from; y < to; ++y) rows[static_cast<size_t>(y - 40)] = '#';
+  return rows;
+}
+
+TEST(LGD_Ship, TheFlyingAirshipRisesAboveItsShadow) {
+  test::TGameFolder folder;
+  test::WriteXyz(folder.Path() + "CharSet/Coded.xyz", test::CodedCharSet());
+  TNimbusBitmap skin;
+  skin.Reset(160, 80, 8, true);
+  skin.Palette[1] = {200, 200, 200, 0};
+  for (int32_t y = 32; y < 48; ++y)
+    for (int32_t x = 128; x < 160; ++x) skin.Row(y)[x] = 1;
+  test::WriteXyz(folder.Path() + "System/Skin.xyz", skin);
+  std::unique_ptr<platform::Platform> os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
+  TRunOptions options;
+  TFormLcfGameMain form(*os, *os->Input, options);
+  form.FormCreate();
+  TNimbusBoard& screen = form.NimbusDraw->ScreenBoard;
+  screen.Brightness = 100;
+  {
+    THeroWorld world;
+    world.DataBase.System.SystemGraphic = "Skin";
+    world.SystemState->AfterLoad();
+    world.Unit.CharSetGraphic.Transparent = true;
+    TLcfgShip& airship = world.Ship(vkAirship);
+    world.PlaceShip(vkAirship, 5, 5);  // screen x 88, bottom 96
+    airship.CharsetName = "Coded";
+    const struct {
+      const char* Name;
+      bool Aloft;
+      int32_t Ascent, Descent;
+      std::string Rows;
+    } cases[] = {
+        {"on the ground", false, 0, 0, span(64, 96)},
+        {"taking off", true, kAltitudeSteps, 0, span(64, 96)},
+        {"at full height over its shadow", true, 0, 0, span(48, 96)},
+        {"half way down", true, 0, 128, span(56, 96)},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      airship.Aloft = c.Aloft;
+      airship.AscentRemaining = c.Ascent;
+      airship.DescentRemaining = c.Descent;
+      screen.Clear();
+      airship.Draw(screen);
+      EXPECT_EQ(drawnRows(screen), c.Rows);
+    }
+    // At full height the rows below the sprite are the shadow's alone, 16 pixels wide.
+    airship.Aloft = 1;
+    airship.AscentRemaining = airship.DescentRemaining = 0;
+    screen.Clear();
+    airship.Draw(screen);
+    EXPECT_NE(screen.Row(90)[80], 0);
+    EXPECT_NE(screen.Row(90)[95], 0);
+    EXPECT_EQ(screen.Row(90)[79], 0);
+    EXPECT_EQ(screen.Row(90)[96], 0);
+  }
+  SetOs(nullptr);
 }
 
 TEST(LGD_Ship, AVehicleShowsOnlyOnTheHerosMap) {
