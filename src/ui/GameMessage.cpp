@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "app/Errors.h"
 #include "battle/LGD_PartyInfo.h"
 #include "battle/LGD_Player.h"
 #include "input/MultiInput.h"
@@ -343,7 +342,7 @@ void TLcfMessageWindow::stepDigit(int32_t delta) {
   msgHost_.PlayCursorSound();
 }
 
-void TLcfMessageWindow::answer() {
+void TLcfMessageWindow::answer(uint32_t pressed) {
   const uint32_t decision = ButtonBit(ibDecision), cancel = ButtonBit(ibCancel);
   if (Digits > 0 && !numberActive_) {
     Digits = std::min(Digits, kMaxDigits);
@@ -361,7 +360,7 @@ void TLcfMessageWindow::answer() {
     const uint32_t repeated = msgHost_.RepeatedButtons();
     if (repeated & ButtonBit(ibDown)) stepDigit(-1);
     if (repeated & ButtonBit(ibUp)) stepDigit(1);
-    if (pressed_ & decision) {
+    if (pressed & decision) {
       msgHost_.PlaySound(ssDecision);
       msgHost_.System().SetVariable(NumberVariable, NumberValue);
       Close();
@@ -369,10 +368,10 @@ void TLcfMessageWindow::answer() {
     return;
   }
   if (!Active) {
-    if (AutoClose || (pressed_ & (decision | cancel))) Close();
+    if (AutoClose || (pressed & (decision | cancel))) Close();
     return;
   }
-  if (pressed_ & decision) {
+  if (pressed & decision) {
     if (InnMode && CursorIndex == 0 && msgHost_.Party().Gold < InnPrice) {
       msgHost_.PlaySound(ssBuzzer);
       return;
@@ -380,7 +379,7 @@ void TLcfMessageWindow::answer() {
     msgHost_.PlaySound(ssDecision);
     ResultTarget.Write(static_cast<uint8_t>(CursorIndex));
     Close();
-  } else if ((pressed_ & cancel) && CancelChoice > 0) {
+  } else if ((pressed & cancel) && CancelChoice > 0) {
     msgHost_.PlaySound(ssCancel);
     ResultTarget.Write(static_cast<uint8_t>(CancelChoice - 1));
     Close();
@@ -393,16 +392,15 @@ void TLcfMessageWindow::Update() {
     if (gold_->IsOpen()) gold_->Update();
   }
   if (!IsOpen() || OpenState != 8 || CloseState != 0) return;
-  pressed_ = msgHost_.PressedButtons();
-  const uint32_t decisionOrCancel = ButtonBit(ibDecision) | ButtonBit(ibCancel);
   if (WaitFrames > 0) {
     --WaitFrames;
     return;
   }
+  const uint32_t pressed = msgHost_.PressedButtons();
   if (WaitForKey) {
-    if (!(pressed_ & decisionOrCancel)) return;
+    // Text always follows a key wait, so the press cannot also answer below.
+    if (!(pressed & (ButtonBit(ibDecision) | ButtonBit(ibCancel)))) return;
     WaitForKey = false;
-    pressed_ &= ~decisionOrCancel;
   }
   auto instantHeld = [this] { return msgHost_.IsTestPlay() && (msgHost_.HeldButtons() & ButtonBit(ibShift)); };
   instant_ = instantHeld();
@@ -426,7 +424,7 @@ void TLcfMessageWindow::Update() {
       return;
     }
   }
-  answer();
+  answer(pressed);
 }
 
 void TLcfMessageWindow::Draw() {

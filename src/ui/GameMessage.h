@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/LGD_System.h"
@@ -118,8 +119,8 @@ class TLcfMessageWindow : public TLcfWindow {
   void typeCharacters(const std::string& text, int32_t& length);
   // The last line has just been typed: the choices or the wait begin.
   void finishTyping();
-  // Waiting for the player once everything is typed.
-  void answer();
+  // Waiting for the player once everything is typed; `pressed`: this frame's new presses.
+  void answer(uint32_t pressed);
   void stepDigit(int32_t delta);
   bool faceOnLeft();
   // The window's layout for a new page of text, and the cleared typing state.
@@ -132,7 +133,6 @@ class TLcfMessageWindow : public TLcfWindow {
   int32_t lineX_ = 0;      // pixel x of the next character
   bool instant_ = false;
   bool numberActive_ = false;
-  uint32_t pressed_ = 0;   // this frame's newly pressed buttons; a key wait consumes decision and cancel
 };
 
 }  // namespace veldra

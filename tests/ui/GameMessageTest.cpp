@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "battle/LGD_PartyInfo.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Event.h"
+#include "data/LD_Map.h"
 #include "data/SaveData.h"
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
@@ -123,8 +126,8 @@ class Message : public ::testing::Test {
     for (const std::string& line : lines) window_->AddLine(line);
   }
   // Whether the 6-pixel character cell `cell` of a line shows ink over the clean window.
-  bool inked(int32_t cell, int32_t line = 0, int32_t x0 = 8) const {
-    const int32_t x = x0 + 6 * cell, y = 16 * line + 10;
+  bool inked(int32_t cell, int32_t line = 0) const {
+    const int32_t x = 8 + 6 * cell, y = 16 * line + 10;
     for (int32_t j = y; j < y + 12; ++j)
       for (int32_t i = x; i < x + 6; ++i)
         if (window_->Picture.RowPointer(j)[i] != window_->Background.RowPointer(j)[i]) return true;
@@ -246,9 +249,11 @@ TEST_F(Message, TypingPaceAndPauses) {
       {"a\\|b", 1, 1, true},             // test play with shift: no pauses, all at once
       {"a\\>\\|b", 1, 2, false},         // ">" from the code on
       {"a\\>\\<bc", 2, 3, false},        // "<" back to typing
-      {"\\S[4]ab", 1, 4, false},         // one character, then (1 x 4) div 2 frames
+      {"\\S[2]ab", 1, 3, false},         // one character, then (1 x 2) div 2 frames
+      {"\\S[4]ab", 1, 4, false},
       {"\\S[3]$Ab", 2, 5, false},        // "$A" is one glyph: (2 x 3) div 2 frames
       {"$$a", 1, 2, false},              // "$$" is one dollar sign wide
+      {"a$$b", 2, 3, false},             // at speed 1 a "$" waits for the next step
       {"\\C[2]\\c[3]\\S[1]ab", 1, 1, false},  // colour and speed codes take no frame
   };
   for (const auto& c : cases) {
@@ -271,6 +276,16 @@ TEST_F(Message, InstantModeSpansTheWholeMessageOnlyWithShift) {
   open({"first line\\.", "second\\|", "third"});
   frame();
   EXPECT_TRUE(window_->AllShown());
+  frame();  // the frame after the text; the pauses were skipped, not put off
+  frame(kDecision);
+  EXPECT_GT(window_->State(), 0);
+  // A key wait still holds the text, and no pause comes before it.
+  open({"a\\|\\!b"});
+  frame();
+  EXPECT_TRUE(window_->WaitForKey);
+  EXPECT_FALSE(inked(1));
+  frame(kDecision);
+  EXPECT_TRUE(inked(1));
   // ">" lasts for its line: the next line starts typing again.
   game_->Held = 0;
   open({"\\>first line", "second"});
@@ -528,8 +543,21 @@ TEST_F(Message, TheGoldWindowOnlyOnTheField) {
   state_->System.MessagePosition = 0;
   state_->System.MessageAvoidHero = 0;
   open({"\\$Your purse"});
-  ASSERT_TRUE(window_->GoldWindow().IsOpen());
-  EXPECT_EQ(window_->GoldWindow().Y, 208);
+  TLcfGoldWindow& gold = window_->GoldWindow();
+  ASSERT_TRUE(gold.IsOpen());
+  EXPECT_EQ(gold.Y, 208);
+  // The amount and the currency word appear when the opening ends.
+  auto textShown = [&gold] {
+    for (int32_t y = 0; y < gold.Height; ++y)
+      for (int32_t x = 0; x < gold.Width; ++x)
+        if (gold.Picture.RowPointer(y)[x] != gold.Background.RowPointer(y)[x]) return true;
+    return false;
+  };
+  frames(6);
+  EXPECT_FALSE(textShown());
+  frame();
+  EXPECT_TRUE(gold.IsReady());
+  EXPECT_TRUE(textShown());
   state_->System.MessagePosition = 2;
   window_->OpenMessage();
   window_->ShowGold();  // already open and not closing: stays where it is
@@ -585,6 +613,54 @@ TEST_F(Message, TheDownArrowBlinksOnceAllIsShown) {
   open({"ab\\^"});
   framesUntilShown();
   EXPECT_EQ(arrowArea(), without);
+}
+
+// The texts of every message command of the list, a message per entry.
+void collectMessages(const TLcfEventScriptList& script, std::vector<std::vector<std::string>>& messages) {
+  for (int32_t i = 0; i < script.Count(); ++i) {
+    const TLcfEventScriptLine& line = script.GetLine(i);
+    if (line.Code == 10110) messages.push_back({line.String});
+    if (line.Code == 20110 && !messages.empty()) messages.back().push_back(line.String);
+  }
+}
+
+TEST_F(Message, EveryMessageOfTheRealGamesTypesToItsEndAndCloses) {
+  VELDRA_REQUIRE_FIXTURES();
+  size_t total = 0;  // one of the games has no message at all
+  for (const std::string& name : test::FixtureGames()) {
+    const std::string folder = test::FixtureGamesFolder() + name + "/";
+    window_.reset();
+    state_.reset();
+    db_.LoadDataBase(folder);
+    state_ = std::make_unique<TLcfgSaveData>();
+    state_->Actors.Reset();
+    state_->Party.Reset();
+    game_ = std::make_unique<FakeGame>(graphic_, screen_, *state_);
+    window_ = std::make_unique<TLcfMessageWindow>(*game_);
+
+    std::vector<std::vector<std::string>> messages;
+    for (int32_t i = 0; i < db_.CommonEvents.Count(); ++i) collectMessages(db_.CommonEvents.GetItem(i)->Script, messages);
+    for (int32_t id = 1; std::filesystem::exists(folder + MapFileName(id)); ++id) {
+      TLcfMap map;
+      map.LoadFromFile(folder + MapFileName(id));
+      for (int32_t e = 0; e < map.Events.Count(); ++e) {
+        const TLcfEventItem& event = *map.Events.GetItem(e);
+        for (int32_t p = 0; p < event.Pages.Count(); ++p) collectMessages(event.Pages.GetItem(p)->Script, messages);
+      }
+    }
+    total += messages.size();
+    for (const std::vector<std::string>& message : messages) {
+      window_->OpenMessage();
+      for (const std::string& text : message) window_->AddLine(text);
+      const std::string first = message.front();
+      ASSERT_GT(framesUntilShown(5000), 0) << name << ": " << first;
+      int32_t n = 0;
+      // Through key waits to the end, then the window closes.
+      while (window_->IsOpen() && ++n < 5000) frame(kDecision);
+      EXPECT_FALSE(window_->IsOpen()) << name << ": " << first;
+    }
+  }
+  EXPECT_GT(total, 0u);
 }
 
 TEST_F(Message, ColoursGlyphsAndTheGoldWindowLookAsStored) {
