@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "field/LGD_Event.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
 
 namespace veldra {
 namespace {
@@ -809,6 +812,102 @@ TEST_F(Interpreter, AResultReachesOnlyAFrameThatStillExists) {
   world_.Foreground.EndScript();
   EXPECT_FALSE(second.IsLive());
   second.Write(1);  // nothing to write into, nothing happens
+}
+
+// ---- the real games
+
+// The top-level chunks of a save file by id.
+std::map<int32_t, std::vector<uint8_t>> saveChunks(const std::string& path) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  ReadStream in(bytes);
+  ReadSignature(in, kSaveDataSignature);
+  std::map<int32_t, std::vector<uint8_t>> chunks;
+  while (in.Remaining() > 0) {
+    const int32_t id = ReadPackedInt(in);
+    const std::string_view payload = in.ReadView(ReadPackedLength(in));
+    chunks[id].assign(payload.begin(), payload.end());
+  }
+  return chunks;
+}
+
+// An integer chunk of a record, or 0.
+int32_t recordInt(const std::vector<uint8_t>& record, int32_t wanted) {
+  ReadStream in(record);
+  while (in.Remaining() > 0) {
+    const int32_t id = ReadPackedInt(in);
+    if (id == 0) break;
+    ReadStream payload = in.Chunk(ReadPackedLength(in));
+    if (id == wanted) return ReadPackedInt(payload);
+  }
+  return 0;
+}
+
+// Every frame stands inside its list, numbered by its depth.
+void expectSound(const TLcfgBaseScripter& interpreter) {
+  for (int32_t i = 0; i < interpreter.Frames.Count(); ++i) {
+    const TLcfgScriptData& frame = *interpreter.Frames.GetItem(i);
+    EXPECT_EQ(frame.Id, i + 1);
+    EXPECT_GE(frame.Index, 0);
+    EXPECT_LE(frame.Index, frame.Commands.Count());
+  }
+}
+
+TEST_F(Interpreter, ReadsTheEventsAndInterpretersOfTheRealSaves) {
+  VELDRA_REQUIRE_FIXTURES();
+  int32_t saves = 0, frames = 0;
+  for (const std::string& game : test::FixtureGames()) {
+    const std::string folder = test::FixtureGamesFolder() + game + "/";
+    world_.DataBase.LoadDataBase(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".lsd") continue;
+      SCOPED_TRACE(game + "/" + name);
+      ++saves;
+      std::map<int32_t, std::vector<uint8_t>> chunks = saveChunks(entry.path().string());
+      test::LoadBytes(world_.System(), chunks[101]);
+      test::LoadBytes(save_->Actors, chunks[108]);
+      test::LoadBytes(world_.PartyState, chunks[109]);
+      test::LoadBytes(world_.HeroWalker, chunks[104]);
+      world_.Unit.LoadMap(folder, world_.HeroWalker.MapId, world_.DataBase);
+      // These saves are older than their games' map and database files (the
+      // counts the hero recorded differ), so a game would start their events
+      // and interpreters afresh; they are read as if the files matched, so
+      // that every saved record is parsed.
+      EXPECT_NE(recordInt(chunks[104], 132), world_.DataBase.System.SaveCount);
+      world_.SavedMapSaveCount = world_.Unit.SaveCount;
+      world_.SavedDatabaseSaveCount = world_.DataBase.System.SaveCount;
+      world_.RebuildEvents();
+      test::LoadBytes(world_.Map, chunks[111]);
+      for (int32_t i = 0; i < world_.Map.Events.Count(); ++i) {
+        TLcfgEventItem& live = static_cast<TLcfgEventItem&>(*world_.Map.Events.GetItem(i));
+        // An event the edited map no longer has stays without a page.
+        const TLcfgEventItem fresh(live.Id);
+        EXPECT_EQ(live.PageId(), fresh.PageId()) << "event " << live.Id;
+        if (live.Page) {
+          EXPECT_TRUE(IsValidRouteIndex(live.Page->MoveRoute, live.RouteIndex));
+        }
+        expectSound(live.Interpreter);
+      }
+      TLcfgScripter foreground;
+      test::LoadBytes(foreground, chunks[113]);
+      expectSound(foreground);
+      frames += foreground.Frames.Count();
+      const std::vector<uint8_t> written = test::SavedBytes(foreground);
+      TLcfgScripter again;
+      test::LoadBytes(again, written);
+      EXPECT_EQ(test::SavedBytes(again), written);
+
+      test::LoadBytes(world_.Common, chunks[114]);
+      EXPECT_EQ(world_.Common.Count(), world_.DataBase.CommonEvents.Count());
+      for (int32_t i = 0; i < world_.Common.Count(); ++i) expectSound(world_.Common.GetItem(i)->Interpreter);
+      const std::vector<uint8_t> common = test::SavedBytes(world_.Common);
+      world_.Common.Reset();
+      test::LoadBytes(world_.Common, common);
+      EXPECT_EQ(test::SavedBytes(world_.Common), common);
+    }
+  }
+  EXPECT_EQ(saves, 5);
+  EXPECT_EQ(frames, 5) << "each save was taken inside a running event";
 }
 
 }  // namespace
