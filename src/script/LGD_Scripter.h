@@ -209,7 +209,8 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   // Ends the top frame, then flushes the input.
   void EndScript() override;
 
-  // Per troop page (Flags[page - 1]): the page has run in this turn.
+  // Per troop page (PageFlags[page - 1]): the page has been started since
+  // the flags were last cleared.
   std::array<uint8_t, kPageFlagCount> PageFlags{};
 };
 

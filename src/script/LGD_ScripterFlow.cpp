@@ -292,7 +292,7 @@ void TLcfgBaseScripter::eraseEvent(const TLcfgScriptData& frame) {
 void TLcfgBaseScripter::gameOver() {
   TFieldWorld& world = FieldWorld();
   TLcfgSystem& system = world.System();
-  system.PlayMusic(system.GetMusic(smGameOver), false);
+  world.PlayMusic(system.GetMusic(smGameOver));
   world.FadeOutScene(system.Scene == kSceneBattle ? kSceneBattle : kSceneField, 3);
   system.Scene = kSceneGameOver;
 }
