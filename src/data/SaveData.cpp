@@ -42,7 +42,7 @@ TLcfgSaveData* gSaveData = nullptr;
 }
 
 TLcfgSaveData::TLcfgSaveData()
-    : Map([](int32_t id) -> std::unique_ptr<TCatalogItem> { return std::make_unique<TLcfgEventItem>(id); }) {
+    : Map(NewMapEvent) {
   gSaveData = this;
 }
 

@@ -147,8 +147,6 @@ class TFieldWorld {
   // The battle scene's continue flag (cleared by the battle's flee command):
   // the foreground interpreter rests while it is clear.
   virtual bool BattleContinues() = 0;
-  // Plays the piece through the global state (TLcfgSystem::PlayMusic, not forced).
-  virtual void PlayMusic(const TLcfMusic& music) = 0;
   // FadeOut of the scene `scene` (kSceneBattle or kSceneField) by `step` a frame.
   virtual void FadeOutScene(uint8_t scene, double step) = 0;
   // The display's reset request (an exception): the program starts again at

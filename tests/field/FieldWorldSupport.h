@@ -147,7 +147,6 @@ class TTestWorld : public TFieldWorld {
   TLcfMessagePool& MessagePool() override { return Pool; }
   int32_t HeroDatabaseSaveCount() override { return SavedDatabaseSaveCount; }
   bool BattleContinues() override { return BattleGoesOn; }
-  void PlayMusic(const TLcfMusic& music) override { Musics.push_back(music.FileName); }
   void FadeOutScene(uint8_t scene, double step) override { Fades.push_back({scene, step}); }
   void RequestReset() override { throw TResetRequested(); }
   void CheckGameOver() override { ++GameOverChecks; }
@@ -199,7 +198,6 @@ class TTestWorld : public TFieldWorld {
   TLcfMessagePool Pool;
   int32_t SavedDatabaseSaveCount = 0;
   bool BattleGoesOn = true;
-  std::vector<std::string> Musics;
   std::vector<Fade> Fades;
   int32_t GameOverChecks = 0;
 };
