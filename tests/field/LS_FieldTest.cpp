@@ -10,6 +10,8 @@
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
 #include "field/FieldWorldSupport.h"
+#include "battle/LGD_Player.h"
+#include "data/LD_Ground.h"
 #include "field/LGD_Party.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
@@ -218,6 +220,83 @@ TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
   EXPECT_EQ(hero().VehicleKind, vkNone);
   EXPECT_FALSE(hero().Aboard);
   EXPECT_EQ(hero().X, boat.X - 1);
+}
+
+TEST_F(FieldScene, ATeleportIntoTheDarkStaysDark) {
+  newGame();
+  frames(30);
+  finishEvents();
+  form_->NimbusDraw->ScreenBoard.Brightness = 0;  // as after an erase command
+  field().RequestTeleport(3, 10, 10, 0);
+  frames(5);
+  EXPECT_EQ(hero().MapId, 3);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 0);
+}
+
+TEST_F(FieldScene, AnEncounterStartsABattleOfTheTerrainsSpecialKind) {
+  newGame();
+  frames(30);
+  finishEvents();
+  field().RequestTeleport(3, 10, 10, 0);  // the meadow, where troops roam
+  frames(30);
+  ASSERT_EQ(hero().MapId, 3);
+  TLcfGroundItem& terrain = *const_cast<TLcfDataBase&>(GameDataBase()).Terrain.Find(hero().TerrainUnder());
+  struct Case {
+    int32_t flags, initiative, backAttack, condition;
+  } cases[] = {{0, 100, 100, 0}, {gsInitiative, 100, 100, 1}, {gsBackAttack, 0, 100, 2},
+               {gsInitiative | gsBackAttack, 0, 100, 2}, {gsInitiative, 0, 0, 0}};
+  for (const Case& c : cases) {
+    terrain.SpecialBattles = c.flags;
+    terrain.InitiativeChance = c.initiative;
+    terrain.BackAttackChance = c.backAttack;
+    const std::string music = GameSystem().CurrentMusic.FileName;
+    GameSystem().MapBattleBackdrop.clear();  // the meadow's own backdrop would leave the terrain out
+    hero().EncounterPending = 1;
+    ASSERT_TRUE(form_->RunFrame());
+    const TBattleRequest& request = form_->BattleRequest;
+    EXPECT_GE(request.TroopId, 1);
+    EXPECT_EQ(request.TerrainId, hero().TerrainUnder());
+    EXPECT_EQ(request.Condition, c.condition) << "flags " << c.flags;
+    // The battle is still a placeholder: it returns at once, as after an escape.
+    frames(30);
+    EXPECT_EQ(GameSystem().Scene, kSceneField);
+    EXPECT_EQ(GameSystem().CurrentMusic.FileName, music);
+    EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
+  }
+}
+
+TEST_F(FieldScene, AFallenPartyEndsTheGame) {
+  newGame();
+  frames(30);
+  finishEvents();
+  TLcfgPartyInfo& party = form_->SaveData->Party;
+  ASSERT_GT(party.MemberCount(), 0);
+  field().CheckGameOver();
+  EXPECT_EQ(GameSystem().Scene, kSceneField);  // someone still stands
+
+  message().OpenMessage();
+  message().AddLine("Ouch");
+  frames(20);
+  for (int32_t i = 0; i < party.MemberCount(); ++i) party.MemberAt(i)->LoseHp(100000, true);
+  field().CheckGameOver();
+  EXPECT_FALSE(message().IsOpen());  // it closed before the game ended
+  EXPECT_EQ(GameSystem().Scene, kSceneGameOver);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 0);
+}
+
+TEST_F(FieldScene, TheInnHealsAndWaitsAtMostTenSeconds) {
+  newGame();
+  frames(30);
+  finishEvents();
+  TLcfgPartyInfo& party = form_->SaveData->Party;
+  TLcfgPlayerItem& first = *party.MemberAt(0);
+  first.LoseHp(first.GetMaxHp() / 2, false);
+  const uint32_t before = os_->Clock->ElapsedMs();
+  field().RestAtInn();
+  EXPECT_EQ(first.Hp, first.GetMaxHp());
+  // Ten seconds of music at most, and the fades around it.
+  EXPECT_LE(os_->Clock->ElapsedMs() - before, 10000u + 1500u);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
 }
 
 }  // namespace
