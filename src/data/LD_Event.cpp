@@ -2,6 +2,18 @@
 
 namespace veldra {
 
+bool CompareValues(int32_t v, int32_t w, int32_t comparison, bool otherwise) {
+  switch (comparison) {
+    case 0: return v == w;
+    case 1: return v >= w;
+    case 2: return v <= w;
+    case 3: return v > w;
+    case 4: return v < w;
+    case 5: return v != w;
+  }
+  return otherwise;
+}
+
 namespace {
 
 const char kNoEvent[] = "Event script referenced an event that does not exist.";

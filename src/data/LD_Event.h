@@ -100,6 +100,10 @@ class TLcfMoveRoute : public TCatalogBaseItem {
   uint8_t Skippable = 0;
 };
 
+// A comparison code of conditions and branches: 0 v = w, 1 v >= w, 2 v <= w,
+// 3 v > w, 4 v < w, 5 v != w; `otherwise` for any other code.
+bool CompareValues(int32_t v, int32_t w, int32_t comparison, bool otherwise);
+
 // The conditions under which a map event page applies.
 class TLcfEventCondition : public TCatalogBaseItem {
  public:

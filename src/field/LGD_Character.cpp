@@ -653,7 +653,12 @@ void TLcfgCharacter::drawAt(TNimbusBoard& board, int32_t x, int32_t y) {
     chips.SetOpacityLevel(0);
     return;
   }
-  TLcfCharSetGraphic& sets = unit.CharSetGraphic;
+  drawSprite(board, x, y);
+}
+
+void TLcfgCharacter::drawSprite(TNimbusBoard& board, int32_t x, int32_t y) {
+  TFieldWorld& world = FieldWorld();
+  TLcfCharSetGraphic& sets = world.MapUnit().CharSetGraphic;
   int32_t index = sets.IndexOfCharSet(CharsetName);
   if (index < 0) index = sets.UseCharSet(CharsetName);
   TNimbusSheet& sheet = sets.SheetOf(index);

@@ -145,6 +145,11 @@ class TLcfgCharacter : public TCatalogItem {
   // MoveFrequency to restore when the forced route ends; not saved.
   int32_t SavedFrequency = 2;
 
+ protected:
+  // The sprite of CharsetName with its centre x and bottom y at (x, y), with
+  // the character's flash, the screen tone and its transparency.
+  void drawSprite(TNimbusBoard& board, int32_t x, int32_t y);
+
  private:
   // One route step in Direction; `direction` and `facing` are those before
   // the command. MoveForward keeps the facing.

@@ -10,18 +10,6 @@ namespace veldra {
 
 namespace {
 
-bool comparisonHolds(int32_t v, int32_t w, int32_t comparison) {
-  switch (comparison) {
-    case 0: return v == w;
-    case 1: return v >= w;
-    case 2: return v <= w;
-    case 3: return v > w;
-    case 4: return v < w;
-    case 5: return v != w;
-  }
-  return true;  // an unknown comparison does not reject the page
-}
-
 }  // namespace
 
 std::unique_ptr<TCatalogItem> NewMapEvent(int32_t id) { return std::make_unique<TLcfgEventItem>(id); }
@@ -71,8 +59,9 @@ bool TLcfgEventItem::conditionsHold(const TLcfEventPageItem& page) const {
   const TLcfEventCondition& c = page.Condition;
   if ((c.Flags & TLcfEventCondition::kSwitchA) && !system.GetSwitch(c.SwitchA)) return false;
   if ((c.Flags & TLcfEventCondition::kSwitchB) && !system.GetSwitch(c.SwitchB)) return false;
+  // An unknown comparison code rejects nothing.
   if ((c.Flags & TLcfEventCondition::kVariable) &&
-      !comparisonHolds(system.GetVariable(c.VariableId), c.VariableValue, c.VariableCompare))
+      !CompareValues(system.GetVariable(c.VariableId), c.VariableValue, c.VariableCompare, true))
     return false;
   if ((c.Flags & TLcfEventCondition::kItem) && !party.HasItem(c.ItemId)) return false;
   if ((c.Flags & TLcfEventCondition::kActor) && !party.IsMember(c.ActorId)) return false;

@@ -172,16 +172,7 @@ void TLcfgShip::Draw(TNimbusBoard& board) {
   // The shadow grows and the sprite rises as the airship climbs.
   const int32_t height = DescentRemaining > 0 ? DescentRemaining : kAltitudeSteps - AscentRemaining;
   world.System().SkinGraphic().DrawShadow(x - 8, y - 16, height);
-  if (CharsetName.empty()) return;
-  TLcfCharSetGraphic& sets = world.MapUnit().CharSetGraphic;
-  int32_t index = sets.IndexOfCharSet(CharsetName);
-  if (index < 0) index = sets.UseCharSet(CharsetName);
-  TNimbusSheet& sheet = sets.SheetOf(index);
-  sheet.OwnColor.SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int32_t>(std::nearbyint(FlashStrength)), true);
-  world.ApplyScreenTone(sheet);
-  sets.OpacityLevel = Transparency;
-  sets.DrawCharacter(board, x, y - height / 16, BushDepth(), AnimFrame, Facing, CharsetIndex, index);
-  sets.OpacityLevel = 0;
+  if (!CharsetName.empty()) drawSprite(board, x, y - height / 16);
 }
 
 }  // namespace veldra

@@ -34,18 +34,6 @@ int32_t countChoices(const TLcfgScriptData& frame, int32_t index) {
   return count;
 }
 
-bool compare(int32_t v, int32_t w, int32_t comparison) {
-  switch (comparison) {
-    case 0: return v == w;
-    case 1: return v >= w;
-    case 2: return v <= w;
-    case 3: return v > w;
-    case 4: return v < w;
-    case 5: return v != w;
-  }
-  return false;
-}
-
 bool atLeastOrAtMost(int32_t v, int32_t w, int32_t mode) { return mode == 0 ? v >= w : v <= w; }
 
 constexpr int32_t kCancelCase = 5;  // the cancel type with a case of its own
@@ -193,7 +181,7 @@ bool TLcfgBaseScripter::conditionHolds(TLcfgScriptData& frame, const TLcfEventSc
     case 0: return (system.GetSwitch(p1) != 0) == (p2 == 0);
     case 1: {
       const int32_t w = p2 == 0 ? p3 : system.GetVariable(p3);
-      return compare(system.GetVariable(p1), w, line.GetParam(4));
+      return CompareValues(system.GetVariable(p1), w, line.GetParam(4), false);
     }
     case 2: return atLeastOrAtMost(party.TimerSeconds(0), p1, p2);
     case 3: return atLeastOrAtMost(party.Gold, p1, p2);

@@ -32,8 +32,11 @@ std::vector<uint8_t> EncodeRoute(const std::vector<int32_t>& codes, int32_t swit
 }
 
 TTestWorld::TTestWorld(int32_t width, int32_t height, uint8_t loopMode)
-    : SystemState(std::make_unique<TLcfgSystem>()),
-      Map([](int32_t id) -> std::unique_ptr<TCatalogItem> { return std::make_unique<TWalker>(id); }) {
+    : TTestWorld([](int32_t id) -> std::unique_ptr<TCatalogItem> { return std::make_unique<TWalker>(id); }, width,
+                 height, loopMode) {}
+
+TTestWorld::TTestWorld(TCatalog::ItemFactory eventFactory, int32_t width, int32_t height, uint8_t loopMode)
+    : SystemState(std::make_unique<TLcfgSystem>()), Map(eventFactory) {
   DataBase.ChipSets.Resize(1);
   SetGameDataBase(&DataBase);
   SetFieldWorld(this);
@@ -77,16 +80,7 @@ void TTestWorld::Frame() {
   ++SystemState->FrameCount;
 }
 
-TTestWorld::TTestWorld(TCatalog::ItemFactory eventFactory, int32_t width, int32_t height, uint8_t loopMode)
-    : SystemState(std::make_unique<TLcfgSystem>()), Map(eventFactory) {
-  DataBase.ChipSets.Resize(1);
-  SetGameDataBase(&DataBase);
-  SetFieldWorld(this);
-  Map.SetChipsetOverride(0);
-  Shape(width, height, loopMode);
-  Unit.Id = 1;
-  HeroWalker.MapId = 1;
-}
+
 
 namespace {
 // The program's own small font: no font files are looked for.
