@@ -222,6 +222,37 @@ TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
   EXPECT_EQ(hero().X, boat.X - 1);
 }
 
+TEST_F(FieldScene, TheAirshipTakesOffFliesAndLands) {
+  newGame();
+  frames(30);
+  finishEvents();
+  TLcfgShip& airship = form_->SaveData->Airship;
+  ASSERT_EQ(airship.MapId, 3);
+  field().RequestTeleport(3, airship.X, airship.Y, 0);
+  frames(30);
+  press(vk::kReturn);
+  EXPECT_EQ(hero().VehicleKind, vkAirship);
+  EXPECT_TRUE(airship.Aloft);
+  frames(40);  // the climb takes 32 frames
+  EXPECT_EQ(airship.AscentRemaining, 0);
+  const int32_t x = hero().X, y = hero().Y;
+  frames(16, {vk::kUp});  // two steps, over whatever lies below
+  frames(10);
+  EXPECT_EQ(hero().Y, y - 2);
+  EXPECT_EQ(airship.X, x);
+  EXPECT_EQ(airship.Y, hero().Y);
+  screenshot("field-airship.png");
+
+  // Back over the take-off tile, where it may land.
+  frames(16, {vk::kDown});
+  frames(10);
+  press(vk::kReturn);
+  frames(40);
+  EXPECT_EQ(hero().VehicleKind, vkNone);
+  EXPECT_FALSE(airship.Aloft);
+  EXPECT_EQ(hero().Facing, dirDown);
+}
+
 TEST_F(FieldScene, ATeleportIntoTheDarkStaysDark) {
   newGame();
   frames(30);
