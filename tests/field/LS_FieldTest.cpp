@@ -236,9 +236,9 @@ TEST_F(FieldScene, TheAirshipTakesOffFliesAndLands) {
   frames(40);  // the climb takes 32 frames
   EXPECT_EQ(airship.AscentRemaining, 0);
   const int32_t x = hero().X, y = hero().Y;
-  frames(16, {vk::kUp});  // two steps, over whatever lies below
+  frames(16, {vk::kUp});  // faster than on foot, over whatever lies below
   frames(10);
-  EXPECT_EQ(hero().Y, y - 2);
+  EXPECT_EQ(hero().Y, y - 4);
   EXPECT_EQ(airship.X, x);
   EXPECT_EQ(airship.Y, hero().Y);
   screenshot("field-airship.png");
