@@ -1,5 +1,10 @@
 #include "field/LGD_Teleport.h"
 
+#include "app/LGD_System.h"
+#include "data/LD_MapTree.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
+
 namespace veldra {
 
 void TLcfgTeleportItem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
@@ -45,6 +50,19 @@ void TLcfgTeleport::SetTeleportLocation(int32_t map, int32_t x, int32_t y, bool 
 
 void TLcfgTeleport::RemoveTeleportLocation(int32_t map) {
   if (map != 0) Remove(map);
+}
+
+void TLcfgTeleport::UseLocation(const TLcfgTeleportItem& item) {
+  TFieldWorld& world = FieldWorld();
+  // The game's hero is the party; only it teleports by skill.
+  TLcfgParty& hero = static_cast<TLcfgParty&>(world.Hero());
+  hero.LeaveVehicleNow();
+  int32_t map = item.TargetMap;
+  if (const TLcfMapTreeItem* entry = world.MapTree().Find(map); entry && entry->IsArea()) map = entry->ParentId;
+  hero.SetPosition(map, item.TargetX, item.TargetY);
+  hero.Direction = hero.Facing = dirDown;
+  if (item.SetsSwitch) world.System().SetSwitch(item.SwitchId, 1);
+  world.MapState().Events.RefreshAll();
 }
 
 }  // namespace veldra

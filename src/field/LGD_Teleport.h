@@ -34,6 +34,10 @@ class TLcfgTeleport : public TCatalogOf<TLcfgTeleportItem> {
   // Adds the location of `map`, or overwrites it.
   void SetTeleportLocation(int32_t map, int32_t x, int32_t y, bool setsSwitch, int32_t switchId);
   void RemoveTeleportLocation(int32_t map);
+  // The escape and teleport skills: the party leaves its vehicle and goes
+  // there (to the map an area belongs to), facing down; the location's switch
+  // goes on, and the events choose their pages again.
+  void UseLocation(const TLcfgTeleportItem& item);
 };
 
 }  // namespace veldra

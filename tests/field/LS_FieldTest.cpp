@@ -253,6 +253,29 @@ TEST_F(FieldScene, TheAirshipTakesOffFliesAndLands) {
   EXPECT_EQ(hero().Facing, dirDown);
 }
 
+TEST_F(FieldScene, ATeleportLocationTakesThePartyOffItsVehicle) {
+  newGame();
+  frames(30);
+  finishEvents();
+  TLcfgShip& boat = form_->SaveData->Boat;
+  hero().SetPosition(1, boat.X - 1, boat.Y);
+  hero().Direction = hero().Facing = dirRight;
+  frames(2);
+  press(vk::kReturn);
+  frames(20);
+  ASSERT_EQ(hero().VehicleKind, vkBoat);
+
+  TLcfgTeleport& places = form_->SaveData->Teleport;
+  places.SetTeleportLocation(3, 18, 22, true, 4);
+  places.UseLocation(*places.Find(3));
+  EXPECT_EQ(hero().VehicleKind, vkNone);
+  EXPECT_EQ(hero().MapId, 3);
+  EXPECT_EQ(hero().Y, 22);
+  EXPECT_EQ(hero().Facing, dirDown);
+  EXPECT_EQ(GameSystem().GetSwitch(4), 1);
+  EXPECT_EQ(boat.MapId, 1);  // the boat stays where it was left
+}
+
 TEST_F(FieldScene, ATeleportIntoTheDarkStaysDark) {
   newGame();
   frames(30);
