@@ -73,6 +73,11 @@ struct TGame {
     Startup().ShowLogo = false;
     os = platform::CreateHeadlessPlatform();
     os->Settings = platform::CreateMemorySettingsStore();
+    // The game carries no music, so the synthesizer gets a sound font it
+    // cannot load and stays silent: Debian's general MIDI font alone is one
+    // allocation of some 140 MB, far over the per-allocation limit, and it
+    // would be made before any input is played.
+    os->Settings->WriteString("Audio", "SoundFont", folder.Write("silent.sf2", nullptr, 0));
     SetOs(os.get());
     options.Seed = 1;
     form = std::make_unique<TFormLcfGameMain>(*os, keys, options);
