@@ -96,15 +96,25 @@ struct TGame {
   std::unique_ptr<TFormLcfGameMain> form;
 };
 
+std::unique_ptr<TGame> gGame;
+
 }  // namespace
 }  // namespace veldra::fuzz
+
+// The game starts before the first input, outside the per-input allocation
+// limit: the form's start loads the General MIDI sound font when one is
+// installed, a single allocation far above that limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  veldra::fuzz::gGame = std::make_unique<veldra::fuzz::TGame>();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veldra;
   using namespace veldra::fuzz;
   static const int kKeys[] = {platform::vk::kDown, platform::vk::kReturn, platform::vk::kRight, 0,
                               platform::vk::kUp,   platform::vk::kReturn, platform::vk::kLeft,  platform::vk::kEscape};
-  static TGame game;
+  TGame& game = *gGame;
   game.folder.Write("Save01.lsd", data, size);
   TFormLcfGameMain& form = *game.form;
   TLcfgSaveData& save = *form.SaveData;
