@@ -214,6 +214,18 @@ def data_files():
     put("SaveHeader", "slot.lsd", signature(b"LcfSaveData") + chunk(100, header) + chunk(101, record()))
     put("SaveHeader", "header-later.lsd", signature(b"LcfSaveData") + chunk(101, b"\x00") + chunk(100, header))
 
+    # Whole saves for the fixed game of SaveFile.cpp (a party of actors 1 and
+    # 2, map 1): the hero on the map, the chunks out of order with an unknown
+    # id, and the signature alone. program.lsd there is the program's own save.
+    save = signature(b"LcfSaveData")
+    hero = record(chunk(11, packed(1)), chunk(12, packed(3)), chunk(13, packed(4)), chunk(21, b"\x02"))
+    party = record(chunk(1, packed(2)), chunk(2, struct.pack("<2H", 1, 2)), chunk(21, packed(150)))
+    system = record(chunk(31, packed(3)), chunk(32, b"\x01\x00\x01"))
+    put("SaveFile", "hero.lsd", save + chunk(100, header) + chunk(101, system) + chunk(104, hero) + chunk(109, party))
+    put("SaveFile", "shuffled.lsd", save + chunk(109, party) + chunk(150, b"\x01\x02") + chunk(104, hero)
+        + chunk(100, header))
+    put("SaveFile", "signature.lsd", save)
+
 
 # --- sound ----------------------------------------------------------------
 

@@ -27,7 +27,7 @@ case "$target" in
   Database) pattern='*.ldb' ;;
   MapTree) pattern='*.lmt' ;;
   MapUnit | Play) pattern='*.lmu' ;;
-  SaveHeader) pattern='*.lsd' ;;
+  SaveHeader | SaveFile) pattern='*.lsd' ;;
   Ini) pattern='*.ini' ;;
   Midi) pattern='*.mid' ;;
   Wave) pattern='*.wav' ;;

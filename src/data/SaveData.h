@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/LGD_System.h"
 #include "battle/LGD_PartyInfo.h"
@@ -58,6 +59,13 @@ class TLcfgSaveData {
   // Reads only the slot's header; false (and an empty header) when the slot
   // is missing or cannot be read.
   bool LoadHeader(int32_t slot);
+  // Writes the running game into the slot, the header filled from the party.
+  // The old file is replaced only by a complete new one; EFileOpenError when
+  // the slot cannot be written.
+  void SaveGame(int32_t slot);
+  // Replaces the running game by the slot's save: false when the slot has no
+  // file; read errors propagate, the game then reset and partly read.
+  bool LoadGame(int32_t slot);
 
   // Boat, ship or airship by kind 1 to 3.
   TLcfgShip& Vehicle(int32_t kind);
@@ -75,6 +83,15 @@ class TLcfgSaveData {
   TLcfgScripter Interpreter;         // 113
   TLcfgCommonEvent CommonEvents;     // 114
   TLcfgBattleScripter BattleInterpreter;  // never saved
+
+  // Set while only headers are read (the save and load screens).
+  bool HeaderOnly = false;
+
+ private:
+  void fillHeader();
+  // The object of a top-level chunk id; nullptr for ids without one.
+  TStoredObject* savedObject(int32_t id);
+  void readSave(const std::vector<uint8_t>& bytes);
 };
 
 // The state objects of the running game; valid while a container exists.
