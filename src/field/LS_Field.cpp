@@ -133,11 +133,9 @@ void TLcfFieldScene::ProcessTeleport() {
   }
   for (int32_t chained = 0; teleportPending_ && chained < kMaxChainedTeleports; ++chained) {
     teleportPending_ = false;
-    const int32_t oldMap = hero.MapId;
+    // Once they exist, a new map here also ends the screen flash, the
+    // pictures and a battle animation shown on the map.
     hero.SetPosition(teleportMap_, teleportX_, teleportY_);
-    // A new map also ends the screen flash, the pictures and a battle animation
-    // on the map, once those exist.
-    (void)oldMap;
     if (black) hero.ResetPattern();
     if (teleportDirection_ >= 1 && teleportDirection_ <= 4) hero.Direction = static_cast<uint8_t>(teleportDirection_ - 1);
     hero.UpdateFacing();
