@@ -84,10 +84,15 @@ int32_t TLcfEventScriptList::EncodedSize() const {
 }
 
 void TLcfEventScriptList::CopyFrom(const TLcfEventScriptList& other) {
-  WriteStream bytes;
-  other.Encode(bytes);
-  ReadStream in(bytes.Bytes());
-  Decode(in);
+  Clear();
+  for (const auto& item : other.Items()) {
+    const auto& from = static_cast<const TLcfEventScriptLine&>(*item);
+    TLcfEventScriptLine& line = AddLine();
+    line.Code = from.Code;
+    line.Indent = from.Indent;
+    line.String = from.String;
+    line.Params = from.Params;
+  }
 }
 
 // ---- move routes

@@ -22,7 +22,11 @@ void TLcfgCommonEventItem::Clear() {
 }
 
 const TLcfCommonEventItem* TLcfgCommonEventItem::DataBaseEvent() const {
-  return GameDataBase().CommonEvents.Find(Id);
+  if (!looked_) {
+    event_ = GameDataBase().CommonEvents.Find(Id);
+    looked_ = true;
+  }
+  return event_;
 }
 
 void TLcfgCommonEventItem::UpdateParallel() {
@@ -36,9 +40,8 @@ void TLcfgCommonEventItem::UpdateParallel() {
 
 bool TLcfgCommonEventItem::IsActiveAutoStart() const {
   const TLcfCommonEventItem* event = DataBaseEvent();
-  if (!event) return false;
-  if (event->SwitchCondition && !FieldWorld().System().GetSwitch(event->SwitchId)) return false;
-  return event->Trigger == TLcfCommonEventItem::kAutoStart && event->Script.Count() > 1;
+  if (!event || event->Trigger != TLcfCommonEventItem::kAutoStart || event->Script.Count() <= 1) return false;
+  return !event->SwitchCondition || FieldWorld().System().GetSwitch(event->SwitchId);
 }
 
 void TLcfgCommonEvent::Reset() {

@@ -26,6 +26,12 @@ class TLcfgCommonEventItem : public TCatalogItem {
   bool IsActiveAutoStart() const;
 
   TLcfgRegularScripter Interpreter;
+
+ private:
+  // The database never changes while a game runs, and the foreground
+  // interpreter asks for auto-start events at every pass: looked up once.
+  mutable const TLcfCommonEventItem* event_ = nullptr;
+  mutable bool looked_ = false;
 };
 
 // One item per database common event, in id order.
