@@ -199,6 +199,14 @@ def data_files():
         chunk(1, packed(1)), chunk(2, packed(6)), chunk(3, packed(5)),
         chunk(71, struct.pack("<30h", *([5000] * 30))), chunk(72, struct.pack("<30h", *([10000] * 30))),
         chunk(81, events)))
+    # An auto-start branch nested far deeper than its list of two lines could
+    # hold: refused, where it once grew the branch bytes to a gigabyte.
+    deep = page(3, line(12010, 1 << 30, b"", (0, 1, 0)))
+    put("Play", "finding-deep-branch.lmu", signature(b"LcfMapUnit") + record(
+        chunk(1, packed(1)), chunk(2, packed(6)), chunk(3, packed(5)),
+        chunk(71, struct.pack("<30h", *([5000] * 30))), chunk(72, struct.pack("<30h", *([10000] * 30))),
+        chunk(81, keyed((1, record(chunk(1, b"Deep"), chunk(2, packed(3)), chunk(3, packed(2)),
+                                   chunk(5, keyed((1, deep)))))))))
 
     music = record(chunk(1, b"Town"), chunk(3, packed(100)))
     root = record(chunk(1, b"Game"), chunk(2, packed(0)), chunk(4, b"\x00"))

@@ -84,6 +84,11 @@ uint8_t& TLcfgScriptData::Branch(int32_t indent) {
   return (*BranchResults)[i];
 }
 
+uint8_t& TLcfgScriptData::LineBranch(const TLcfEventScriptLine& line) {
+  if (line.Indent >= Commands.Count()) throw ENestingTooDeep();
+  return Branch(line.Indent);
+}
+
 TResultTarget TLcfgScriptData::BranchTarget(int32_t indent) {
   Branch(indent);
   return TResultTarget(BranchResults, std::max(indent, 0));
@@ -247,7 +252,7 @@ bool TLcfgBaseScripter::holdsBeforeCommand() {
     // The battle command's outcome byte: that of the line just passed.
     TLcfgScriptData* top = TopFrame();
     const TLcfEventScriptLine* battle = top ? top->LineAt(top->Index - 1) : nullptr;
-    if (battle && top->Branch(battle->Indent) == 1) {
+    if (battle && top->LineBranch(*battle) == 1) {
       EndScript();
       return true;
     }

@@ -82,6 +82,11 @@ class TLcfgScriptData : public TCatalogItem {
   uint8_t& Branch(int32_t indent);
   // Where a scene or window delivers the outcome of the branching command at `indent`.
   TResultTarget BranchTarget(int32_t indent);
+  // The result byte of `line`, a branching line of this frame's list. A list
+  // nests at most one level per line, so an indent beyond its line count comes
+  // from a damaged file; it raises ENestingTooDeep instead of growing the
+  // bytes to it.
+  uint8_t& LineBranch(const TLcfEventScriptLine& line);
 
   TLcfEventScriptList Commands;
   int32_t Index = 0;

@@ -130,6 +130,7 @@ void TLcfgBaseScripter::showChoices(TLcfgScriptData& frame, const TLcfEventScrip
     window.AddChoice(choice.String);
   }
   WaitingForMessage = 1;
+  frame.LineBranch(line);
   window.ResultTarget = frame.BranchTarget(line.Indent);
 }
 
@@ -153,7 +154,7 @@ void TLcfgBaseScripter::changeFace(const TLcfEventScriptLine& line) {
 // ---- branches
 
 void TLcfgBaseScripter::enterOrSkip(TLcfgScriptData& frame, const TLcfEventScriptLine& line, int32_t expected) {
-  uint8_t& result = frame.Branch(line.Indent);
+  uint8_t& result = frame.LineBranch(line);
   if (result == expected) {
     result = kInsideBranch;
   } else {
@@ -163,7 +164,7 @@ void TLcfgBaseScripter::enterOrSkip(TLcfgScriptData& frame, const TLcfEventScrip
 
 void TLcfgBaseScripter::conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   const bool holds = conditionHolds(frame, line);
-  uint8_t& result = frame.Branch(line.Indent);
+  uint8_t& result = frame.LineBranch(line);
   if (holds) {
     result = kInsideBranch;
   } else {

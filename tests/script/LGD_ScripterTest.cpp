@@ -262,6 +262,39 @@ TEST_F(Interpreter, AFalseBranchWithoutItsEndLineEndsTheFrame) {
   EXPECT_FALSE(world_.Foreground.IsRunning());
 }
 
+TEST_F(Interpreter, ABranchNestedDeeperThanItsListIsRefused) {
+  // A list nests at most one level per line: a deeper branching line is a
+  // damaged file, never a reason to grow the result bytes to its indent.
+  struct Case {
+    const char* Name;
+    Line Branching;
+  };
+  const Case cases[] = {
+      {"conditional branch", {scConditionalBranch, 0, {0, 1, 0}}},
+      {"else line", {scElseBranch}},
+      {"choice case", {scChoiceCase, 0, {0}}},
+      {"choices", {scShowChoices, 0, {0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (const int32_t indent : {1, 1 << 30}) {
+      world_.Foreground.Clear();
+      window().Close();
+      Line deep = c.Branching;
+      deep.Indent = indent;
+      // Two lines: indent 1 is the deepest they can hold.
+      TLcfgScriptData& frame = world_.Foreground.Push(0, list({deep}));
+      if (indent == 1) {
+        EXPECT_NO_THROW(world_.Foreground.ExecuteNext());
+        EXPECT_EQ(frame.BranchResults->size(), 2u);
+      } else {
+        EXPECT_THROW(world_.Foreground.ExecuteNext(), ENestingTooDeep);
+        EXPECT_LE(frame.BranchResults->size(), 2u);
+      }
+    }
+  }
+}
+
 TEST_F(Interpreter, UnknownCodesArePassedOver) {
   EXPECT_EQ(run({{99999, 0, {1, 2, 3}, "x"}, label(1), {-5}, label(2)}), (std::vector<int32_t>{1, 2}));
 }
