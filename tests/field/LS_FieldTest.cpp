@@ -12,6 +12,7 @@
 #include "field/FieldWorldSupport.h"
 #include "battle/LGD_Player.h"
 #include "data/LD_Ground.h"
+#include "field/LGD_CmnEvent.h"
 #include "field/LGD_Party.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
@@ -141,6 +142,43 @@ TEST_F(FieldScene, TheDecisionKeyStartsTheEventAhead) {
   // The hero does not walk while the event runs.
   frames(16, {vk::kUp});
   EXPECT_EQ(hero().Y, 13);
+}
+
+TEST_F(FieldScene, TheEldersAdviceCallsTheBlessingAndTheBellStartsAParallelProcess) {
+  newGame();
+  frames(30);
+  finishEvents();
+  frames(16, {vk::kLeft});
+  frames(10);
+  frames(8, {vk::kDown});
+  frames(10);
+  frames(1, {vk::kRight});
+  frames(10);
+  press(vk::kReturn);
+  frames(60);
+  press(vk::kReturn);  // the welcome is read; the three choices follow
+  frames(60);
+  ASSERT_TRUE(message().Active);
+  press(vk::kDown);
+  press(vk::kReturn);  // "Any advice?"
+  bool blessed = false;
+  for (int32_t i = 0; i < 40 && interpreter().IsRunning(); ++i) {
+    frames(60);
+    for (const std::string& line : message().Lines) blessed |= line.find("warm light") != std::string::npos;
+    press(vk::kReturn);
+  }
+  EXPECT_TRUE(blessed) << "the common event's message";
+  EXPECT_FALSE(interpreter().IsRunning());
+  EXPECT_EQ(GameSystem().GetSwitch(2), 1);  // set after the call returned
+
+  // The well's coins run as a parallel common event while switch 5 is on.
+  TLcfgCommonEventItem& coins = form_->SaveData->CommonEvents.ById(3);
+  frames(5);
+  EXPECT_FALSE(coins.Interpreter.IsRunning());
+  GameSystem().SetSwitch(5, 1);
+  frames(5);
+  EXPECT_TRUE(coins.Interpreter.IsRunning());
+  EXPECT_TRUE(coins.Interpreter.IsWaiting());
 }
 
 TEST_F(FieldScene, AMessageTypesOutWithAFaceAndAChoice) {
