@@ -109,12 +109,6 @@ class SaveGame : public testing::Test {
     form_->FormCreate();
     form_->FormShow();
   }
-  // A copy of the demo game, so that its saves go to a folder of the test.
-  void startDemo() {
-    if (!fs::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
-    fs::copy(kDemo, game_.Path(), fs::copy_options::recursive);
-    start(game_.Path());
-  }
   // A new game on the demo, played until its opening message is up.
   void demoInProgress() {
     save().NewGame(*form_->MapTree);
@@ -123,8 +117,9 @@ class SaveGame : public testing::Test {
     ASSERT_TRUE(form_->MessageWindow->IsOpen());
     ASSERT_TRUE(save().Interpreter.IsRunning());
   }
+  // Main-loop passes, drawn every tenth (as the loop draws when it lags).
   void frames(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(form_->RunFrame());
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(form_->RunFrame(i % 10 == 0));
   }
   std::vector<uint8_t> slotBytes(int32_t slot) { return ReadFileBytes(save().SlotFileName(slot)); }
   void writeSlot(int32_t slot, const std::vector<uint8_t>& bytes) {
@@ -137,6 +132,16 @@ class SaveGame : public testing::Test {
   TRunOptions options_;
   std::unique_ptr<platform::Platform> os_;
   std::unique_ptr<TFormLcfGameMain> form_;
+};
+
+// On a copy of the demo game, so that its saves go to a folder of the test.
+class DemoSave : public SaveGame {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
+    fs::copy(kDemo, game_.Path(), fs::copy_options::recursive);
+    start(game_.Path());
+  }
 };
 
 TEST_F(SaveGame, EveryRealSaveLoadsAndPlaysOnItsMap) {
@@ -166,8 +171,7 @@ TEST_F(SaveGame, EveryRealSaveLoadsAndPlaysOnItsMap) {
   EXPECT_GT(loaded, 0);
 }
 
-TEST_F(SaveGame, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
-  startDemo();
+TEST_F(DemoSave, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
   demoInProgress();
   const int32_t x = save().Hero.X, y = save().Hero.Y;
   save().SaveGame(1);
@@ -189,8 +193,7 @@ TEST_F(SaveGame, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
   }
 }
 
-TEST_F(SaveGame, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {
-  startDemo();
+TEST_F(DemoSave, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {
   demoInProgress();
   save().SaveGame(1);
   auto chunks = chunksOf(slotBytes(1));
@@ -206,8 +209,7 @@ TEST_F(SaveGame, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {
   EXPECT_GT(save().Header.SaveTime, 0);
 }
 
-TEST_F(SaveGame, ASignatureAloneLoadsAsAFreshGame) {
-  startDemo();
+TEST_F(DemoSave, ASignatureAloneLoadsAsAFreshGame) {
   save().ResetAll();
   std::vector<TStoredObject*> objects = {&save().System, &save().Actors, &save().Party, &save().Teleport,
                                          &save().Interpreter, &save().CommonEvents};
@@ -227,8 +229,7 @@ TEST_F(SaveGame, ASignatureAloneLoadsAsAFreshGame) {
   EXPECT_EQ(save().Header.SaveTime, 0);
 }
 
-TEST_F(SaveGame, MissingAndCorruptSlots) {
-  startDemo();
+TEST_F(DemoSave, MissingAndCorruptSlots) {
   demoInProgress();
   save().SaveGame(1);
   const std::vector<uint8_t> good = slotBytes(1);
@@ -259,8 +260,7 @@ TEST_F(SaveGame, MissingAndCorruptSlots) {
   }
 }
 
-TEST_F(SaveGame, TheHeaderOfAPartyOfTwo) {
-  startDemo();
+TEST_F(DemoSave, TheHeaderOfAPartyOfTwo) {
   demoInProgress();
   TLcfgPartyInfo& party = save().Party;
   ASSERT_EQ(party.MemberCount(), 2);
@@ -286,8 +286,7 @@ TEST_F(SaveGame, TheHeaderOfAPartyOfTwo) {
   EXPECT_TRUE(header.FaceName[2].empty());
 }
 
-TEST_F(SaveGame, AReadOnlyGameSavesToTheDocumentsFolder) {
-  startDemo();
+TEST_F(DemoSave, AReadOnlyGameSavesToTheDocumentsFolder) {
   test::TempFolder home;
   const char* oldHome = std::getenv("XDG_DATA_HOME");
   const std::string restore = oldHome ? oldHome : "";
@@ -305,8 +304,7 @@ TEST_F(SaveGame, AReadOnlyGameSavesToTheDocumentsFolder) {
   else unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(SaveGame, ASlotThatCannotBeWrittenRaisesTheFileErrorAndKeepsNoTemporary) {
-  startDemo();
+TEST_F(DemoSave, ASlotThatCannotBeWrittenRaisesTheFileErrorAndKeepsNoTemporary) {
   demoInProgress();
   // A folder in the slot's place cannot be replaced by a file.
   fs::create_directories(game_.Path() + "Save08.lsd/inside");
