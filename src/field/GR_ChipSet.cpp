@@ -5,6 +5,8 @@
 
 namespace veldra {
 
+int32_t FloorDiv(int32_t value, int32_t n) { return value >= 0 ? value / n : -((-value + n - 1) / n); }
+
 namespace {
 
 using PieceSet = std::array<TTilePiece, 4>;
@@ -130,7 +132,6 @@ constexpr PieceSet kDeepCorners = {{{0, 12}, {1, 12}, {0, 13}, {1, 13}}};
 // Modulo that is never negative, for frame counters of any sign.
 int32_t wrap(int32_t value, int32_t n) { return ((value % n) + n) % n; }
 
-int32_t floorDiv(int32_t value, int32_t n) { return value >= 0 ? value / n : -((-value + n - 1) / n); }
 
 TRect unitRect(TTilePiece at, int32_t width, int32_t height) {
   return {at.X * 8, at.Y * 8, at.X * 8 + width, at.Y * 8 + height};
@@ -325,7 +326,7 @@ void TLcfChipSetGraphic::DrawLayers(TNimbusBoard& board, const TLcfMapLayer& low
 void TLcfChipSetGraphic::DrawLayers(TNimbusBoard& board, const TTileSource& tiles, int32_t originX, int32_t originY,
                                     int32_t counter, TTilePass pass, TTileBackdrop* backdrop) {
   const TLcfChipSetItem& item = ChipSet();
-  const int32_t cellX = floorDiv(originX, kTileSize), cellY = floorDiv(originY, kTileSize);
+  const int32_t cellX = FloorDiv(originX, kTileSize), cellY = FloorDiv(originY, kTileSize);
   const int32_t sx = originX - cellX * kTileSize, sy = originY - cellY * kTileSize;
   const int32_t lastColumn = (board.Width() + kTileSize - 1) / kTileSize;
   const int32_t lastRow = (board.Height() + kTileSize - 1) / kTileSize;

@@ -24,6 +24,9 @@ inline constexpr int32_t kTileSize = 16;
 // 19999 (those above 10143 show tile 10143). Other ids name nothing.
 enum class TTileKind { None, Water, Animated, Autotile, Lower, Upper };
 TTileKind TileKindOf(int32_t tileId);
+// value / n rounded towards minus infinity (n > 0): the cell of a pixel, the
+// pixel of a scroll position, on either side of the origin.
+int32_t FloorDiv(int32_t value, int32_t n);
 
 // One 8 x 8 piece of the chipset, in 8-pixel units.
 struct TTilePiece {

@@ -40,8 +40,6 @@ int32_t rollBattleCondition(const TLcfGroundItem& terrain) {
   return 0;
 }
 
-int32_t floorDiv(int32_t a, int32_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 TLcfMessageWindow& messageWindow() { return *GameForm().MessageWindow; }
 
 bool isHero(const TLcfgCharacter* c) { return c == &GameSaveData().Hero; }
@@ -255,9 +253,9 @@ void TLcfFieldScene::drawMap() {
 
   screen.Clear();
   // Tile origin and the pixel shift within a tile; the shake moves the whole map.
-  const int32_t originX = floorDiv(map.ScrollX - world.ShakeX() * 16, 16);
-  const int32_t originY = floorDiv(map.ScrollY - world.ShakeY() * 16, 16);
-  const int32_t remainderY = originY - floorDiv(originY, kTileSize) * kTileSize;
+  const int32_t originX = FloorDiv(map.ScrollX - world.ShakeX() * 16, 16);
+  const int32_t originY = FloorDiv(map.ScrollY - world.ShakeY() * 16, 16);
+  const int32_t remainderY = originY - FloorDiv(originY, kTileSize) * kTileSize;
   TLcfChipSetGraphic& chips = world.MapUnit().ChipSetGraphic;
   world.ApplyScreenTone(chips.Sheet());
   const int32_t counter = game.System.FrameCount;

@@ -16,6 +16,7 @@
 #include "engine/PngWriter.h"
 #include "platform/InputDevices.h"
 #include "platform/Platform.h"
+#include "support/HeadlessGame.h"
 #include "support/TestSupport.h"
 #include "ui/GameMessage.h"
 
@@ -91,23 +92,11 @@ void expectSameSave(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b
 
 class SaveGame : public testing::Test {
  protected:
-  void TearDown() override {
-    form_.reset();
-    SetOs(nullptr);
-  }
-
   // The headless program on the game in `folder`, as the main form starts it.
   void start(const std::string& folder) {
-    form_.reset();
-    Startup() = TStartupState{};
-    Startup().GameDir = folder;
-    Startup().ShowLogo = false;
-    os_ = platform::CreateHeadlessPlatform();
-    os_->Settings = platform::CreateMemorySettingsStore();
-    SetOs(os_.get());
-    form_ = std::make_unique<TFormLcfGameMain>(*os_, keys_, options_);
-    form_->FormCreate();
-    form_->FormShow();
+    headless_.reset();
+    headless_ = std::make_unique<test::THeadlessGame>(folder, keys_);
+    form_ = headless_->Form.get();
   }
   // A new game on the demo, played until its opening message is up.
   void demoInProgress() {
@@ -129,9 +118,8 @@ class SaveGame : public testing::Test {
 
   test::TempFolder game_;
   TNoKeys keys_;
-  TRunOptions options_;
-  std::unique_ptr<platform::Platform> os_;
-  std::unique_ptr<TFormLcfGameMain> form_;
+  std::unique_ptr<test::THeadlessGame> headless_;
+  TFormLcfGameMain* form_ = nullptr;
 };
 
 // On a copy of the demo game, so that its saves go to a folder of the test.

@@ -16,6 +16,7 @@
 #include "field/LGD_Party.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
+#include "support/HeadlessGame.h"
 #include "support/TestSupport.h"
 #include "ui/GameMessage.h"
 
@@ -32,24 +33,29 @@ class FieldScene : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
-    Startup() = TStartupState{};
-    Startup().GameDir = kDemo;
-    Startup().ShowLogo = false;
-    os_ = platform::CreateHeadlessPlatform();
-    os_->Settings = platform::CreateMemorySettingsStore();
-    SetOs(os_.get());
-    form_ = std::make_unique<TFormLcfGameMain>(*os_, keys_, options_);
-    form_->FormCreate();
-    form_->FormShow();
-  }
-  void TearDown() override {
-    form_.reset();
-    SetOs(nullptr);
+    headless_ = std::make_unique<test::THeadlessGame>(kDemo, keys_);
+    form_ = headless_->Form.get();
   }
 
   void newGame() {
     GameSystem().Scene = kSceneField;
     form_->SaveData->NewGame(*form_->MapTree);
+  }
+  // A new game, past its intro: the hero free in the town.
+  void startInTown() {
+    newGame();
+    frames(30);
+    finishEvents();
+  }
+  // From the start, two steps left and one down bring the hero beside the
+  // elder; the last key only turns the hero to him.
+  void walkToTheElder() {
+    frames(16, {vk::kLeft});
+    frames(10);
+    frames(8, {vk::kDown});
+    frames(10);
+    frames(1, {vk::kRight});
+    frames(10);
   }
   // Main-loop passes with these keys held.
   void frames(int32_t n, std::set<int> held = {}) {
@@ -87,9 +93,8 @@ class FieldScene : public testing::Test {
   TLcfFieldScene& field() { return static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]); }
 
   test::TTestKeys keys_;
-  TRunOptions options_;
-  std::unique_ptr<platform::Platform> os_;
-  std::unique_ptr<TFormLcfGameMain> form_;
+  std::unique_ptr<test::THeadlessGame> headless_;
+  TFormLcfGameMain* form_ = nullptr;
 };
 
 TEST_F(FieldScene, NewGameEntersTheTownAndTheHeroWalks) {
@@ -115,9 +120,7 @@ TEST_F(FieldScene, NewGameEntersTheTownAndTheHeroWalks) {
 }
 
 TEST_F(FieldScene, TheDecisionKeyStartsTheEventAhead) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   frames(16, {vk::kLeft});
   frames(10);
   frames(8, {vk::kDown});
@@ -145,15 +148,8 @@ TEST_F(FieldScene, TheDecisionKeyStartsTheEventAhead) {
 }
 
 TEST_F(FieldScene, TheEldersAdviceCallsTheBlessingAndTheBellStartsAParallelProcess) {
-  newGame();
-  frames(30);
-  finishEvents();
-  frames(16, {vk::kLeft});
-  frames(10);
-  frames(8, {vk::kDown});
-  frames(10);
-  frames(1, {vk::kRight});
-  frames(10);
+  startInTown();
+  walkToTheElder();
   press(vk::kReturn);
   frames(60);
   press(vk::kReturn);  // the welcome is read; the three choices follow
@@ -182,9 +178,7 @@ TEST_F(FieldScene, TheEldersAdviceCallsTheBlessingAndTheBellStartsAParallelProce
 }
 
 TEST_F(FieldScene, AMessageTypesOutWithAFaceAndAChoice) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   TLcfgSystem& system = GameSystem();
   system.FaceName = "Faces";
   system.FaceIndex = 1;
@@ -211,9 +205,7 @@ TEST_F(FieldScene, AMessageTypesOutWithAFaceAndAChoice) {
 }
 
 TEST_F(FieldScene, ATeleportReachesAnotherMap) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   field().RequestTeleport(2, 9, 10, 1);
   frames(1);
   EXPECT_EQ(hero().MapId, 2);
@@ -234,9 +226,7 @@ TEST_F(FieldScene, ATeleportReachesAnotherMap) {
 }
 
 TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   TLcfgShip& boat = form_->SaveData->Boat;
   ASSERT_EQ(boat.MapId, 1);
   // Stand west of the boat, facing it.
@@ -261,9 +251,7 @@ TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
 }
 
 TEST_F(FieldScene, TheAirshipTakesOffFliesAndLands) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   TLcfgShip& airship = form_->SaveData->Airship;
   ASSERT_EQ(airship.MapId, 3);
   field().RequestTeleport(3, airship.X, airship.Y, 0);
@@ -292,9 +280,7 @@ TEST_F(FieldScene, TheAirshipTakesOffFliesAndLands) {
 }
 
 TEST_F(FieldScene, ATeleportLocationTakesThePartyOffItsVehicle) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   TLcfgShip& boat = form_->SaveData->Boat;
   hero().SetPosition(1, boat.X - 1, boat.Y);
   hero().Direction = hero().Facing = dirRight;
@@ -315,9 +301,7 @@ TEST_F(FieldScene, ATeleportLocationTakesThePartyOffItsVehicle) {
 }
 
 TEST_F(FieldScene, ATeleportIntoTheDarkStaysDark) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   form_->NimbusDraw->ScreenBoard.Brightness = 0;  // as after an erase command
   field().RequestTeleport(3, 10, 10, 0);
   frames(5);
@@ -326,9 +310,7 @@ TEST_F(FieldScene, ATeleportIntoTheDarkStaysDark) {
 }
 
 TEST_F(FieldScene, AnEncounterStartsABattleOfTheTerrainsSpecialKind) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   field().RequestTeleport(3, 10, 10, 0);  // the meadow, where troops roam
   frames(30);
   ASSERT_EQ(hero().MapId, 3);
@@ -358,9 +340,7 @@ TEST_F(FieldScene, AnEncounterStartsABattleOfTheTerrainsSpecialKind) {
 }
 
 TEST_F(FieldScene, AFallenPartyEndsTheGame) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   TLcfgPartyInfo& party = form_->SaveData->Party;
   ASSERT_GT(party.MemberCount(), 0);
   field().CheckGameOver();
@@ -377,17 +357,15 @@ TEST_F(FieldScene, AFallenPartyEndsTheGame) {
 }
 
 TEST_F(FieldScene, TheInnHealsAndWaitsAtMostTenSeconds) {
-  newGame();
-  frames(30);
-  finishEvents();
+  startInTown();
   TLcfgPartyInfo& party = form_->SaveData->Party;
   TLcfgPlayerItem& first = *party.MemberAt(0);
   first.LoseHp(first.GetMaxHp() / 2, false);
-  const uint32_t before = os_->Clock->ElapsedMs();
+  const uint32_t before = headless_->Os->Clock->ElapsedMs();
   field().RestAtInn();
   EXPECT_EQ(first.Hp, first.GetMaxHp());
   // Ten seconds of music at most, and the fades around it.
-  EXPECT_LE(os_->Clock->ElapsedMs() - before, 10000u + 1500u);
+  EXPECT_LE(headless_->Os->Clock->ElapsedMs() - before, 10000u + 1500u);
   EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
 }
 
