@@ -10,4 +10,4 @@ if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   args=(--game "$1")
   shift
 fi
-exec "$here/build/release/veldra" "${args[@]}" "$@"
+exec "$here/build/release/src/veldra" "${args[@]}" "$@"
