@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "data/DataBaseObj.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -67,7 +68,7 @@ void BM_LoadLargestFixtureDataBase(benchmark::State& state) {
     state.SkipWithError("the real games of ../shared/fixtures/games/ are not in this checkout");
     return;
   }
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   auto dataBase = std::make_unique<TLcfDataBase>();
   for (auto _ : state) {
     ReadStream in(bytes);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "data/LD_Map.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "app/LGD_System.h"
+#include "game/LGD_System.h"
 #include "data/Catalog.h"
 #include "data/CatalogJson.h"
 #include "data/LD_System.h"

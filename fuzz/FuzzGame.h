@@ -11,7 +11,7 @@
 
 #include "WorkFolder.h"
 #include "app/CommandLine.h"
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/GameMain.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra::fuzz {
 

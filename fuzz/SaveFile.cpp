@@ -9,7 +9,7 @@
 
 #include "FuzzGame.h"
 #include "FuzzSupport.h"
-#include "data/SaveData.h"
+#include "app/SaveData.h"
 
 namespace {
 

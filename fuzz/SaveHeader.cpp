@@ -3,8 +3,8 @@
 // is answered false with an empty header.
 #include "FuzzSupport.h"
 #include "WorkFolder.h"
-#include "app/GameGlobals.h"
-#include "data/SaveData.h"
+#include "game/GameGlobals.h"
+#include "app/SaveData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veldra;

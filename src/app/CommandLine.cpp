@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 
 namespace veldra {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra {
 

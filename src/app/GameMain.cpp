@@ -5,22 +5,24 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/GameGlobals.h"
-#include "app/GameRandom.h"
+#include "game/GameGlobals.h"
+#include "game/GameRandom.h"
 #include "app/LS_GameOver.h"
 #include "app/GameWorld.h"
 #include "app/LS_Pending.h"
 #include "app/LS_Title.h"
-#include "app/ResourceLookup.h"
+#include "game/ResourceLookup.h"
 #include "app/RunControl.h"
 #include "field/LS_Field.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
+#include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
 #include "sound/Chorale.h"
-#include "ui/GameFont.h"
+#include "game/GameFont.h"
+#include "platform/TextEncoding.h"
 
 namespace fs = std::filesystem;
 
@@ -32,26 +34,6 @@ TFormLcfGameMain* gForm = nullptr;
 
 // The vocabulary entry of the currency unit.
 constexpr int32_t kCurrencyTerm = 95;
-
-bool sameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if ((x | 0x20) != (y | 0x20) || ((x | 0x20) < 'a' || (x | 0x20) > 'z') != ((y | 0x20) < 'a' || (y | 0x20) > 'z')) {
-      if (x != y) return false;
-    }
-  }
-  return true;
-}
-
-// The file `name` in `folder` as the disk spells it (letter case aside); empty when absent.
-std::string findFileNoCase(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  if (fs::is_regular_file(folder + name, ec)) return folder + name;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (sameNameNoCase(it->path().filename().string(), name) && it->is_regular_file(ec)) return it->path().string();
-  return {};
-}
 
 // The editor's integer conversion: optional sign and decimal digits, nothing else.
 bool parseInteger(const std::string& text, int32_t& value) {
@@ -120,8 +102,6 @@ TFormLcfGameMain& GameForm() {
   return *gForm;
 }
 
-TLcfgSystem& GameSystem() { return GameForm().SaveData->System; }
-
 TFormLcfGameMain::TFormLcfGameMain(platform::Platform& os, platform::InputDevices& input, const TRunOptions& options)
     : os_(os), inputDevices_(input), options_(options) {
   gForm = this;
@@ -131,6 +111,7 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   ChoraleClose();
   if (NimbusDraw) NimbusDraw->SetInputSink(nullptr);
   inputSink_.reset();
+  SetGameInput(nullptr);
   Input.reset();
   for (auto& scene : Scenes) scene.reset();
   MessageWindow.reset();
@@ -140,12 +121,14 @@ TFormLcfGameMain::~TFormLcfGameMain() {
   MapTree.reset();
   SetGameDataBase(nullptr);
   DataBase.reset();
+  SetGameDisplay(nullptr);
   NimbusDraw.reset();
   if (gForm == this) gForm = nullptr;
 }
 
 void TFormLcfGameMain::FormCreate() {
   NimbusDraw = std::make_unique<TNimbusDraw>(*os_.Clock, *os_.Display, *os_.Messages);
+  SetGameDisplay(NimbusDraw.get());
   NimbusDraw->SetTitle("veldra");
   NimbusDraw->OnMain = [this] { NimbusDrawMain(); };
   NimbusDraw->SetFrameRate(60);
@@ -164,9 +147,9 @@ void TFormLcfGameMain::FormCreate() {
   if (gameDir.size() > 1 && gameDir.back() == '/') gameDir.pop_back();
   start.GameFolderName = fs::path(gameDir).filename().string();
 
-  std::string ini = findFileNoCase(start.GameDir, start.ExeName + ".ini");
+  std::string ini = platform::FindFileNoCase(start.GameDir, start.ExeName + ".ini");
   gameTitle_ = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
-  NimbusDraw->SetTitle(GameTextToUtf8(gameTitle_).value_or(gameTitle_));
+  NimbusDraw->SetTitle(platform::GameTextToUtf8(gameTitle_).value_or(gameTitle_));
 }
 
 void TFormLcfGameMain::FormShow() {
@@ -184,6 +167,7 @@ void TFormLcfGameMain::FormShow() {
     SeedRandom(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
   Input = std::make_unique<TMultiInput>(inputDevices_);
+  SetGameInput(Input.get());
   inputSink_ = std::make_unique<InputSink>(*Input);
   NimbusDraw->SetInputSink(inputSink_.get());
 
@@ -191,7 +175,7 @@ void TFormLcfGameMain::FormShow() {
   Map = std::make_unique<TLcfMap>();
   // The files may have been copied with their names in another letter case.
   auto gameFile = [](const char* name) {
-    std::string path = findFileNoCase(Startup().GameDir, name);
+    std::string path = platform::FindFileNoCase(Startup().GameDir, name);
     return path.empty() ? Startup().GameDir + name : path;
   };
   MapTree->LoadFromFile(gameFile(kMapTreeFileName));
@@ -199,7 +183,7 @@ void TFormLcfGameMain::FormShow() {
   DataBase->LoadFromFile(gameFile(kDataBaseFileName));
   SetGameDataBase(DataBase.get());
   DetectGameEncoding(*DataBase);
-  NimbusDraw->SetTitle(GameTextToUtf8(gameTitle_).value_or(gameTitle_));  // now in the game's own code page
+  NimbusDraw->SetTitle(platform::GameTextToUtf8(gameTitle_).value_or(gameTitle_));  // now in the game's own code page
 
   World = std::make_unique<TGameFieldWorld>();
   SaveData = std::make_unique<TLcfgSaveData>();
@@ -305,11 +289,11 @@ bool TFormLcfGameMain::RunFrame(bool draw) {
 namespace {
 
 // A folder holds a game when its database is there.
-bool holdsGame(const std::string& folder) { return !findFileNoCase(folder, "VELDRA.ldb").empty(); }
+bool holdsGame(const std::string& folder) { return !platform::FindFileNoCase(folder, "VELDRA.ldb").empty(); }
 
 // "FullPackageFlag" of the game's VELDRA.ini: the game needs no runtime package.
 bool IsFullPackage() {
-  return platform::IniFile::Load(findFileNoCase(Startup().GameDir, "VELDRA.ini")).ReadBool("VELDRA", "FullPackageFlag", false);
+  return platform::IniFile::Load(platform::FindFileNoCase(Startup().GameDir, "VELDRA.ini")).ReadBool("VELDRA", "FullPackageFlag", false);
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/LS_Base.h"
-#include "app/LGD_System.h"
-#include "battle/BattleRequest.h"
+#include "game/LS_Base.h"
+#include "game/LGD_System.h"
+#include "game/BattleRequest.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/SaveData.h"
+#include "app/SaveData.h"
 #include "engine/NimbusDraw.h"
+#include "field/MapGraphics.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
 #include "ui/GameMessage.h"
@@ -76,6 +77,7 @@ class TFormLcfGameMain {
   std::unique_ptr<TMultiInput> Input;
   std::unique_ptr<TLcfMapTree> MapTree;
   std::unique_ptr<TLcfMap> Map;
+  TLcfMapGraphics MapGraphics;
   std::unique_ptr<TLcfDataBase> DataBase;
   // What the field's objects ask of the game; made before the save data, whose
   // new game already places the vehicles by the map tree.
@@ -107,8 +109,6 @@ class TFormLcfGameMain {
 
 // The running form; valid from its construction to its destruction.
 TFormLcfGameMain& GameForm();
-// The global state of the running game.
-TLcfgSystem& GameSystem();
 
 // The whole program: options, start-up checks, the game and its exit status.
 int RunVeldra(int argc, char** argv);

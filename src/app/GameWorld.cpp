@@ -1,7 +1,7 @@
 #include "app/GameWorld.h"
 
 #include "app/GameMain.h"
-#include "data/SaveData.h"
+#include "app/SaveData.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LS_Field.h"
 #include "script/LGD_Scripter.h"
@@ -17,6 +17,10 @@ TLcfFieldScene& fieldScene() { return static_cast<TLcfFieldScene&>(*GameForm().S
 
 TLcfgMap& TGameFieldWorld::MapState() { return GameSaveData().Map; }
 TLcfMap& TGameFieldWorld::MapUnit() { return *GameForm().Map; }
+TLcfgParty& TGameFieldWorld::FieldHero() { return GameSaveData().Hero; }
+TLcfgShip& TGameFieldWorld::Ship(int32_t kind) { return GameSaveData().Vehicle(kind); }
+void TGameFieldWorld::RequestNewBattle() { GameForm().BattleStartRequested = true; }
+TLcfMapGraphics& TGameFieldWorld::MapGraphics() { return GameForm().MapGraphics; }
 const TLcfMapTree& TGameFieldWorld::MapTree() { return *GameForm().MapTree; }
 TLcfgSystem& TGameFieldWorld::System() { return GameSaveData().System; }
 TLcfgCharacter& TGameFieldWorld::Hero() { return GameSaveData().Hero; }

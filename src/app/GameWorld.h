@@ -16,6 +16,10 @@ class TGameFieldWorld : public TFieldWorld {
 
   TLcfgMap& MapState() override;
   TLcfMap& MapUnit() override;
+  TLcfgParty& FieldHero() override;
+  TLcfgShip& Ship(int32_t kind) override;
+  void RequestNewBattle() override;
+  TLcfMapGraphics& MapGraphics() override;
   const TLcfMapTree& MapTree() override;
   TLcfgSystem& System() override;
   TLcfgCharacter& Hero() override;

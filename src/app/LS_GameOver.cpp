@@ -1,8 +1,8 @@
 #include "app/LS_GameOver.h"
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/GameMain.h"
-#include "app/GamePictures.h"
+#include "game/GamePictures.h"
 
 namespace veldra {
 

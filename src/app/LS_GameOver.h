@@ -1,7 +1,7 @@
 // The game-over scene: the game-over picture until a key, then a reset to the title.
 #pragma once
 
-#include "app/LS_Base.h"
+#include "game/LS_Base.h"
 #include "engine/NimbusSheet.h"
 
 namespace veldra {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/GameMain.h"
-#include "app/GamePictures.h"
-#include "ui/GR_System.h"
+#include "game/GamePictures.h"
+#include "game/GR_System.h"
 
 namespace veldra {
 

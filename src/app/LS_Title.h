@@ -2,7 +2,7 @@
 // its music and the new game / continue / shut down commands.
 #pragma once
 
-#include "app/LS_Base.h"
+#include "game/LS_Base.h"
 #include "engine/NimbusSheet.h"
 #include "ui/GameWindows.h"
 

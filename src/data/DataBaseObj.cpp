@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/ResourceLookup.h"
 #include "platform/TextEncoding.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 
@@ -54,7 +54,7 @@ void TLcfDataBase::Reset() {
 void TLcfDataBase::LoadDataBase(const std::string& folder) { LoadFromFile(folder + kDataBaseFileName); }
 
 void TLcfDataBase::LoadFromFile(const std::string& path) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   std::error_code ec;
   int64_t time = std::filesystem::last_write_time(path, ec).time_since_epoch().count();
   if (bytes.size() != fileSize_ || time != fileTime_) {
@@ -124,14 +124,14 @@ bool ChooseGameEncoding(const std::string& encoding) {
     gEncodingChosen = false;
     return true;
   }
-  if (!SetGameEncoding(encoding)) return false;
+  if (!platform::SetGameEncoding(encoding)) return false;
   gEncodingChosen = true;
   return true;
 }
 
 const std::string& DetectGameEncoding(TLcfDataBase& dataBase) {
-  if (!gEncodingChosen) SetGameEncoding(GuessGameEncoding(dataBase));
-  return GameEncoding();
+  if (!gEncodingChosen) platform::SetGameEncoding(GuessGameEncoding(dataBase));
+  return platform::GameEncoding();
 }
 
 }  // namespace veldra

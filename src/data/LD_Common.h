@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "data/Catalog.h"
 
 namespace veldra {

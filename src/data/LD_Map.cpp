@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/DataBaseObj.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 
@@ -136,7 +137,7 @@ void TLcfMap::LoadFile(ReadStream& s) {
 
 void TLcfMap::LoadFromFile(const std::string& path) {
   Clear();
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   ReadStream in(bytes);
   LoadFile(in);
 }
@@ -158,8 +159,6 @@ void TLcfMap::LoadMap(const std::string& folder, int32_t mapId, const TLcfDataBa
   LoadFromFile(folder + MapFileName(mapId));
   Id = mapId;
   if (!dataBase.ChipSets.Find(ChipSetId)) ChipSetId = 1;
-  ChipSetGraphic.SetChipSet(dataBase.ChipSets.Find(ChipSetId));
-  CharSetGraphic.PreloadCharSets(Events);
 }
 
 int32_t TLcfMap::GeneratorTile(int32_t index) const {

@@ -10,8 +10,6 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
-#include "field/GR_CharSet.h"
-#include "field/GR_ChipSet.h"
 
 namespace veldra {
 
@@ -97,9 +95,8 @@ class TLcfMap : public TLcfBaseMapUnit {
   void SaveFile(WriteStream& s);
 
   // Loads map `mapId` from `folder` (with a trailing '/') and makes it the
-  // map: Id set, a chipset id the database does not have becomes 1, the
-  // chipset's picture is loaded and the character sets of the event pages
-  // are preloaded.
+  // map: Id set, a chipset id the database does not have becomes 1. Its
+  // pictures are the field's (TLcfMapGraphics::TakeMap).
   void LoadMap(const std::string& folder, int32_t mapId, const TLcfDataBase& dataBase);
 
   // Element 0 to 17 of the generator's tile ids; 0 for another index.
@@ -133,8 +130,6 @@ class TLcfMap : public TLcfBaseMapUnit {
   TLcfMapLayer Upper{10000};
   TLcfEvent Events;
   int32_t SaveCount = 0;  // the editor's saves of this map
-  TLcfChipSetGraphic ChipSetGraphic;
-  TLcfCharSetGraphic CharSetGraphic;  // kept across maps
 
  private:
   void bindLayer(TCatalogVarData& var, const char* name, TLcfMapLayer& layer, bool reading);

@@ -1,4 +1,5 @@
 #include "data/LD_MapTree.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 
@@ -66,7 +67,7 @@ void TLcfMapStartPosition::Clear() {
 void TLcfMapTree::LoadMapTree(const std::string& folder) { LoadFromFile(folder + kMapTreeFileName); }
 
 void TLcfMapTree::LoadFromFile(const std::string& path) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   ReadStream in(bytes);
   LoadFile(in);
 }

@@ -63,17 +63,4 @@ void WriteTopLevelChunk(WriteStream& s, int32_t id, TStoredObject& object) {
   s.Write(payload.Bytes().data(), payload.Size());
 }
 
-std::vector<uint8_t> ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EFileOpenError(path);
-  try {
-    // A folder opens, but fails on the first read.
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EFileOpenError(path);
-    return bytes;
-  } catch (const std::ios_base::failure&) {
-    throw EFileOpenError(path);
-  }
-}
-
 }  // namespace veldra

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra {
 
@@ -167,7 +167,5 @@ void ReadTopLevelChunks(ReadStream& s, const std::function<TStoredObject*(int32_
 // One top-level chunk holding the object's encoding.
 void WriteTopLevelChunk(WriteStream& s, int32_t id, TStoredObject& object);
 
-// The whole file; EFileOpenError naming it when it cannot be opened or read.
-std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 }  // namespace veldra

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "data/StreamUtils.h"
 #include "engine/NimbusBmp.h"
 #include "engine/NimbusPng.h"
 #include "engine/NimbusXyz.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 
@@ -64,7 +65,7 @@ void LoadImageBytes(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes) {
 }
 
 void LoadImageFile(TNimbusBitmap& bitmap, const std::string& fileName) {
-  LoadImageBytes(bitmap, ReadFileBytes(fileName));
+  LoadImageBytes(bitmap, platform::ReadFileBytes(fileName));
 }
 
 }  // namespace veldra

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra {
 

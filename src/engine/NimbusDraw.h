@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include <algorithm>
 #include <cstddef>
 

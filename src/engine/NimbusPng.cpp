@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra {
 

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <type_traits>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "engine/BuiltInResources.h"
 #include "engine/NimbusBmp.h"
 #include "engine/NimbusXyz.h"

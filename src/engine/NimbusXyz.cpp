@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra {
 

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra {
 

@@ -4,9 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "app/Errors.h"
-#include "app/ResourceLookup.h"
+#include "base/Errors.h"
+#include "game/ResourceLookup.h"
 #include "data/LD_Event.h"
+#include "platform/TextEncoding.h"
 
 namespace veldra {
 
@@ -58,7 +59,7 @@ bool foldsTo(const std::string& name, const std::string& key, bool doubleBytes) 
 }  // namespace
 
 int32_t TLcfCharSetGraphic::IndexOfCharSet(const std::string& name) const {
-  const bool doubleBytes = isShiftJis(GameEncoding());
+  const bool doubleBytes = isShiftJis(platform::GameEncoding());
   for (size_t i = 0; i < keys_.size(); ++i)
     if (foldsTo(name, keys_[i], doubleBytes)) return static_cast<int32_t>(i);
   return -1;
@@ -73,7 +74,7 @@ int32_t TLcfCharSetGraphic::UseCharSet(const std::string& name) {
   TResourceFile file = FindResourceFile(name, "CharSet", PictureExtensions);
   if (file.Found()) sheet->LoadImage(file.Path, false);
   names_.push_back(name);
-  keys_.push_back(foldName(name, isShiftJis(GameEncoding())));
+  keys_.push_back(foldName(name, isShiftJis(platform::GameEncoding())));
   sheets_.push_back(std::move(sheet));
   inUse_.push_back(true);
   return Count() - 1;

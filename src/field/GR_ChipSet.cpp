@@ -1,6 +1,6 @@
 #include "field/GR_ChipSet.h"
 
-#include "app/ResourceLookup.h"
+#include "game/ResourceLookup.h"
 #include "data/LD_Map.h"
 
 namespace veldra {

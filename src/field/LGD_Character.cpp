@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/GameRandom.h"
-#include "app/LGD_System.h"
+#include "game/GameRandom.h"
+#include "game/LGD_System.h"
 #include "data/DataBaseObj.h"
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "field/LGD_Map.h"
 
 namespace veldra {
@@ -322,7 +322,7 @@ void TLcfgCharacter::SetPosition(int32_t mapId, int32_t x, int32_t y) {
 }
 
 void TLcfgCharacter::SetGraphic(const std::string& name, int32_t index) {
-  if (!name.empty()) FieldWorld().MapUnit().CharSetGraphic.UseCharSet(name);
+  if (!name.empty()) FieldWorld().MapGraphics().CharSetGraphic.UseCharSet(name);
   CharsetName = name;
   CharsetIndex = index;
 }
@@ -645,9 +645,8 @@ void TLcfgCharacter::SetHidden(bool hidden) {
 
 void TLcfgCharacter::drawAt(TNimbusBoard& board, int32_t x, int32_t y) {
   TFieldWorld& world = FieldWorld();
-  TLcfMap& unit = world.MapUnit();
   if (CharsetName.empty()) {
-    TLcfChipSetGraphic& chips = unit.ChipSetGraphic;
+    TLcfChipSetGraphic& chips = world.MapGraphics().ChipSetGraphic;
     chips.SetOpacityLevel(Transparency);
     chips.DrawTile(board, x - 8, y - 16, world.System().FrameCount, CharsetIndex + 10000);
     chips.SetOpacityLevel(0);
@@ -658,7 +657,7 @@ void TLcfgCharacter::drawAt(TNimbusBoard& board, int32_t x, int32_t y) {
 
 void TLcfgCharacter::drawSprite(TNimbusBoard& board, int32_t x, int32_t y) {
   TFieldWorld& world = FieldWorld();
-  TLcfCharSetGraphic& sets = world.MapUnit().CharSetGraphic;
+  TLcfCharSetGraphic& sets = world.MapGraphics().CharSetGraphic;
   int32_t index = sets.IndexOfCharSet(CharsetName);
   if (index < 0) index = sets.UseCharSet(CharsetName);
   TNimbusSheet& sheet = sets.SheetOf(index);

@@ -1,8 +1,8 @@
 #include "field/LGD_CmnEvent.h"
 
-#include "app/Errors.h"
-#include "app/GameGlobals.h"
-#include "app/LGD_System.h"
+#include "base/Errors.h"
+#include "game/GameGlobals.h"
+#include "game/LGD_System.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Map.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/GameRandom.h"
-#include "app/LGD_System.h"
-#include "battle/LGD_PartyInfo.h"
+#include "game/GameRandom.h"
+#include "game/LGD_System.h"
+#include "party/LGD_PartyInfo.h"
 
 namespace veldra {
 

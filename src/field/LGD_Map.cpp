@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Errors.h"
-#include "app/GameGlobals.h"
+#include "base/Errors.h"
+#include "game/GameGlobals.h"
 #include "data/DataBaseObj.h"
 
 namespace veldra {
@@ -138,9 +138,11 @@ void TLcfgMap::Load(bool reset) {
   if (hero.MapId == 0) throw Exception(kNoMap);
   TLcfMap& map = world.MapUnit();
   map.LoadMap(Startup().GameDir, hero.MapId, GameDataBase());
+  TLcfMapGraphics& graphics = world.MapGraphics();
+  graphics.TakeMap(map, GameDataBase());
   // Generated maps (the random map generator) are not built by this program yet.
-  map.CharSetGraphic.Transparent = true;
-  map.ChipSetGraphic.SetColorKey(true);
+  graphics.CharSetGraphic.Transparent = true;
+  graphics.ChipSetGraphic.SetColorKey(true);
   world.PrepareHeroForMap();
   SetScrollX(hero.X * 256 - kHeroViewX);
   SetScrollY(hero.Y * 256 - kHeroViewY);
@@ -155,7 +157,7 @@ void TLcfgMap::resolveChipSet() {
   const TLcfChipSet& chipSets = GameDataBase().ChipSets;
   chipSet_ = chipSets.Find(ChipsetId != 0 ? ChipsetId : unit().ChipSetId);
   if (!chipSet_) chipSet_ = chipSets.Find(unit().ChipSetId);
-  FieldWorld().MapUnit().ChipSetGraphic.SetChipSet(chipSet_);
+  FieldWorld().MapGraphics().ChipSetGraphic.SetChipSet(chipSet_);
 }
 
 void TLcfgMap::SetChipsetOverride(int32_t id) {

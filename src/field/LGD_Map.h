@@ -15,10 +15,13 @@
 #include "data/LD_MapTree.h"
 #include "field/GR_ChipSet.h"
 #include "field/LGD_Character.h"
+#include "field/MapGraphics.h"
 
 namespace veldra {
 
 class TLcfgMap;
+class TLcfgParty;
+class TLcfgShip;
 class TLcfgSystem;
 class TLcfgPartyInfo;
 class TLcfSound;
@@ -86,8 +89,9 @@ class TFieldWorld {
  public:
   virtual ~TFieldWorld() = default;
   virtual TLcfgMap& MapState() = 0;
-  // The loaded map unit (filled by TLcfgMap::Load).
+  // The loaded map unit (filled by TLcfgMap::Load) and its pictures.
   virtual TLcfMap& MapUnit() = 0;
+  virtual TLcfMapGraphics& MapGraphics() = 0;
   virtual const TLcfMapTree& MapTree() = 0;
   virtual TLcfgSystem& System() = 0;
   virtual TLcfgCharacter& Hero() = 0;
@@ -155,6 +159,14 @@ class TFieldWorld {
   // The field's check after commands that can kill the party: with every
   // member dead the game-over scene follows.
   virtual void CheckGameOver() = 0;
+
+  // ---- What the field scene needs besides: the hero and the vehicles as
+  // their own classes, and the hand-over to a new battle.
+  virtual TLcfgParty& FieldHero() = 0;
+  // Boat, ship or airship by kind 1 to 3.
+  virtual TLcfgShip& Ship(int32_t kind) = 0;
+  // The battle scene is to set up the battle the request describes.
+  virtual void RequestNewBattle() = 0;
 };
 
 // The field world of the running game (or of a test).

@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/GameGlobals.h"
-#include "app/GameRandom.h"
-#include "app/LGD_System.h"
-#include "battle/BattleRequest.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
+#include "game/GameGlobals.h"
+#include "game/GameRandom.h"
+#include "game/LGD_System.h"
+#include "game/BattleRequest.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Map.h"
 #include "input/MultiInput.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/GameGlobals.h"
-#include "app/LGD_System.h"
+#include "game/GameGlobals.h"
+#include "game/LGD_System.h"
 #include "data/DataBaseObj.h"
 #include "field/LGD_Map.h"
-#include "ui/GR_System.h"
+#include "game/GR_System.h"
 
 namespace veldra {
 

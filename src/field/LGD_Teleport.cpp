@@ -1,6 +1,6 @@
 #include "field/LGD_Teleport.h"
 
-#include "app/LGD_System.h"
+#include "game/LGD_System.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"

@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/GameGlobals.h"
-#include "app/GameMain.h"
-#include "app/GameRandom.h"
-#include "data/SaveData.h"
+#include "game/GameGlobals.h"
+#include "game/GameRandom.h"
+#include "game/BattleRequest.h"
+#include "data/DataBaseObj.h"
+#include "party/LGD_Player.h"
+#include "engine/NimbusDraw.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_Ship.h"
+#include "game/LGD_System.h"
+#include "input/MultiInput.h"
+#include "party/LGD_PartyInfo.h"
+#include "script/LGD_Scripter.h"
+#include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
 #include "field/GR_ChipSet.h"
 #include "platform/KeyCodes.h"
 #include "sound/Chorale.h"
-#include "ui/GR_System.h"
+#include "game/GR_System.h"
 #include "ui/GameMessage.h"
 
 namespace veldra {
@@ -40,9 +49,9 @@ int32_t rollBattleCondition(const TLcfGroundItem& terrain) {
   return 0;
 }
 
-TLcfMessageWindow& messageWindow() { return *GameForm().MessageWindow; }
+TLcfMessageWindow& messageWindow() { return FieldWorld().MessageWindow(); }
 
-bool isHero(const TLcfgCharacter* c) { return c == &GameSaveData().Hero; }
+bool isHero(const TLcfgCharacter* c) { return c == &FieldWorld().Hero(); }
 
 // Screen row first, then the hero after the others of its row, then screen column.
 void sortForDrawing(std::vector<TLcfgCharacter*>& list) {
@@ -64,8 +73,8 @@ void TLcfFieldScene::Reset() {
 }
 
 void TLcfFieldScene::Update() {
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgSystem& system = game.System;
+  TFieldWorld& world = FieldWorld();
+  TLcfgSystem& system = world.System();
   TLcfMessageWindow& message = messageWindow();
   if (!Entered) {
     FadeIn(10);
@@ -73,15 +82,15 @@ void TLcfFieldScene::Update() {
   }
   if (message.State() > 0) message.WasOpen = false;
 
-  TLcfgMap& map = game.Map;
+  TLcfgMap& map = world.MapState();
   for (int32_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i)->UpdatedThisFrame = 0;
-  game.CommonEvents.UpdateParallel();
+  world.CommonEvents().UpdateParallel();
   for (int32_t i = 0; i < map.CharacterCount(); ++i) map.CharacterAt(i)->Update();
 
   message.Update();
-  if (game.Party.TickTimers()) map.Events.RefreshAll();
+  if (world.Party().TickTimers()) map.Events.RefreshAll();
   // The screen effects and pictures advance here once they exist.
-  game.Interpreter.UpdateForeground();
+  world.Interpreter().UpdateForeground();
   // And the panorama's scrolling here.
   ProcessTeleport();
 
@@ -89,16 +98,16 @@ void TLcfFieldScene::Update() {
   if (system.Scene != kSceneField) {
     FadeOut(10);
     Entered = false;
-  } else if (Startup().IsTestPlay && GameForm().Input->IsKeyDown(platform::vk::kF9)) {
+  } else if (Startup().IsTestPlay && FieldWorld().Input().IsKeyDown(platform::vk::kF9)) {
     system.Scene = kSceneDebug;
   }
 }
 
 void TLcfFieldScene::UpdateEventsOnly() {
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgEventList& events = game.Map.Events;
+  TFieldWorld& world = FieldWorld();
+  TLcfgEventList& events = world.MapState().Events;
   for (int32_t i = 0; i < events.Count(); ++i) events.GetItem(i)->UpdatedThisFrame = 0;
-  game.CommonEvents.UpdateParallel();
+  world.CommonEvents().UpdateParallel();
   for (int32_t i = 0; i < events.Count(); ++i) events.GetItem(i)->Update();
 }
 
@@ -112,8 +121,8 @@ void TLcfFieldScene::RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t 
 
 void TLcfFieldScene::ProcessTeleport() {
   if (!teleportPending_ || teleporting_) return;
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgParty& hero = game.Hero;
+  TFieldWorld& world = FieldWorld();
+  TLcfgParty& hero = world.FieldHero();
   if (hero.Unboarding) return;  // the step off the vehicle ends first
   teleporting_ = true;
   struct Done {
@@ -122,9 +131,9 @@ void TLcfFieldScene::ProcessTeleport() {
   } done{teleporting_};
 
   messageWindow().Close();
-  TNimbusDraw& draw = *GameForm().NimbusDraw;
+  TNimbusDraw& draw = GameDisplay();
   const bool black = draw.ScreenBoard.Brightness == 0;
-  const int32_t erase = game.System.GetTransition(stTeleportErase);
+  const int32_t erase = world.System().GetTransition(stTeleportErase);
   if (!black && erase != kNoTransition) {
     hero.ResetPattern();
     EraseScreen(erase);
@@ -140,16 +149,16 @@ void TLcfFieldScene::ProcessTeleport() {
     UpdateEventsOnly();
     draw.ProcessMessages();
   }
-  if (!black) ShowScreen(game.System.GetTransition(stTeleportShow));
+  if (!black) ShowScreen(world.System().GetTransition(stTeleportShow));
 }
 
 void TLcfFieldScene::StartBattle() {
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgSystem& system = game.System;
-  TBattleRequest& request = GameForm().BattleRequest;
+  TFieldWorld& world = FieldWorld();
+  TLcfgSystem& system = world.System();
+  TBattleRequest& request = world.BattleRequest();
   messageWindow().Close();
   const int32_t erase = system.GetTransition(stBattleStartErase);
-  if (erase != kNoTransition) game.Hero.ResetPattern();
+  if (erase != kNoTransition) world.FieldHero().ResetPattern();
   DrawFrame();
   system.BattleReturnMusic.Assign(system.CurrentMusic);
   ChoraleStopSounds();
@@ -157,12 +166,12 @@ void TLcfFieldScene::StartBattle() {
   system.PlayMusic(system.GetMusic(smBattle), false);
   system.MessageInUse = 0;
 
-  TNimbusDraw& draw = *GameForm().NimbusDraw;
+  TNimbusDraw& draw = GameDisplay();
   request.StartedBlack = draw.ScreenBoard.Brightness == 0;
   if (!request.StartedBlack) Flash();
   EraseScreen(erase);
   system.Scene = kSceneBattle;
-  GameForm().BattleStartRequested = true;
+  world.RequestNewBattle();
 
   if (request.Condition == 0 && request.TerrainId >= 1) {
     const TLcfGroundItem* terrain = GameDataBase().Terrain.Find(request.TerrainId);
@@ -171,16 +180,16 @@ void TLcfFieldScene::StartBattle() {
 }
 
 void TLcfFieldScene::RestAtInn() {
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgSystem& system = game.System;
+  TFieldWorld& world = FieldWorld();
+  TLcfgSystem& system = world.System();
   TLcfMusic music;
   music.Assign(system.CurrentMusic);
   system.FadeOutMusic(800);
   messageWindow().Close();
-  game.Hero.ResetPattern();
+  world.FieldHero().ResetPattern();
   FadeOut(3);
   system.PlayMusic(system.GetMusic(smInn), true);
-  for (int32_t i = 0; i < game.Party.MemberCount(); ++i) game.Party.MemberAt(i)->FullRecover();
+  for (int32_t i = 0; i < world.Party().MemberCount(); ++i) world.Party().MemberAt(i)->FullRecover();
   for (int32_t frame = 0; frame < kInnMusicFrames && ChoraleMusicPlaying() && !ChoraleMusicEnded(); ++frame)
     DrawFrame();
   system.PlayMusic(music, true);
@@ -188,12 +197,12 @@ void TLcfFieldScene::RestAtInn() {
 }
 
 void TLcfFieldScene::CheckGameOver() {
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgPartyInfo& party = game.Party;
+  TFieldWorld& world = FieldWorld();
+  TLcfgPartyInfo& party = world.Party();
   if (party.MemberCount() == 0) return;
   for (int32_t i = 0; i < party.MemberCount(); ++i)
     if (party.MemberAt(i)->IsAlive()) return;
-  TLcfgSystem& system = game.System;
+  TLcfgSystem& system = world.System();
   if (system.Scene == kSceneField) {
     // Only the window's closing runs here: the interpreter that asked is still
     // in the middle of its command, and must not be entered again.
@@ -210,7 +219,7 @@ void TLcfFieldScene::CheckGameOver() {
 }
 
 void TLcfFieldScene::TransitionCentre(int32_t& x, int32_t& y) const {
-  const TLcfgParty& hero = GameSaveData().Hero;
+  const TLcfgParty& hero = FieldWorld().FieldHero();
   x = hero.ScreenX();
   y = hero.ScreenY();
 }
@@ -225,10 +234,9 @@ void TLcfFieldScene::Draw() {
 }
 
 void TLcfFieldScene::drawMap() {
-  TLcfgSaveData& game = GameSaveData();
-  TLcfgMap& map = game.Map;
   TFieldWorld& world = FieldWorld();
-  TNimbusBoard& screen = GameForm().NimbusDraw->ScreenBoard;
+  TLcfgMap& map = world.MapState();
+  TNimbusBoard& screen = GameDisplay().ScreenBoard;
 
   std::vector<TLcfgCharacter*> below, same, above;
   TLcfgEventList& events = map.Events;
@@ -237,10 +245,10 @@ void TLcfFieldScene::drawMap() {
     if (!e->IsNearScreen()) continue;
     (e->Layer == layerBelow ? below : e->Layer == layerAbove ? above : same).push_back(e);
   }
-  same.push_back(&game.Hero);
+  same.push_back(&world.FieldHero());
   TLcfgShip* airship = nullptr;
   for (int32_t kind = 1; kind <= 3; ++kind) {
-    TLcfgShip& v = game.Vehicle(kind);
+    TLcfgShip& v = world.Ship(kind);
     if (!v.IsNearScreen()) continue;
     if (kind == 3 && v.Aloft)
       airship = &v;
@@ -256,9 +264,9 @@ void TLcfFieldScene::drawMap() {
   const int32_t originX = FloorDiv(map.ScrollX - world.ShakeX() * 16, 16);
   const int32_t originY = FloorDiv(map.ScrollY - world.ShakeY() * 16, 16);
   const int32_t remainderY = originY - FloorDiv(originY, kTileSize) * kTileSize;
-  TLcfChipSetGraphic& chips = world.MapUnit().ChipSetGraphic;
+  TLcfChipSetGraphic& chips = world.MapGraphics().ChipSetGraphic;
   world.ApplyScreenTone(chips.Sheet());
-  const int32_t counter = game.System.FrameCount;
+  const int32_t counter = world.System().FrameCount;
   // The panorama shows behind see-through lower tiles once it exists.
   chips.DrawLayers(screen, map, originX, originY, counter, TTilePass::Below);
 
@@ -275,7 +283,7 @@ void TLcfFieldScene::drawMap() {
 }
 
 void TLcfFieldScene::drawTimers() {
-  const TLcfgPartyInfo& party = GameSaveData().Party;
+  const TLcfgPartyInfo& party = FieldWorld().Party();
   const TLcfMessageWindow& message = messageWindow();
   const int32_t y = message.IsOpen() && message.Position == 0 ? 220 : 4;
   TLcfSystemGraphic& skin = GameSystem().SkinGraphic();

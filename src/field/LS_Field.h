@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/LS_Base.h"
+#include "game/LS_Base.h"
 
 namespace veldra {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace veldra::platform {
 

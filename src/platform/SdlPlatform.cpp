@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 

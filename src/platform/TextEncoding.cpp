@@ -67,4 +67,18 @@ std::optional<std::string> EncodeFromUtf8(std::string_view utf8, const std::stri
   return convert(utf8, encoding, "UTF-8");
 }
 
+namespace {
+std::string gGameEncoding = kDefaultGameEncoding;
+}
+
+bool SetGameEncoding(const std::string& name) {
+  if (!IsKnownEncoding(name)) return false;
+  gGameEncoding = name;
+  return true;
+}
+
+const std::string& GameEncoding() { return gGameEncoding; }
+
+std::optional<std::string> GameTextToUtf8(std::string_view text) { return DecodeToUtf8(text, gGameEncoding); }
+
 }  // namespace veldra::platform

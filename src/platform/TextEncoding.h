@@ -22,4 +22,12 @@ std::optional<std::string> DecodeToUtf8(std::string_view bytes, const std::strin
 // code page lacks.
 std::optional<std::string> EncodeFromUtf8(std::string_view utf8, const std::string& encoding);
 
+// The code page of the game's text (default kDefaultGameEncoding), judged from
+// its database or given on the command line. False, and no change, when the
+// system does not know `name`.
+bool SetGameEncoding(const std::string& name);
+const std::string& GameEncoding();
+// Game text as UTF-8; nullopt when it is not valid in the game's code page.
+std::optional<std::string> GameTextToUtf8(std::string_view text);
+
 }  // namespace veldra::platform

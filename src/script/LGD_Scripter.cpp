@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/Errors.h"
-#include "app/GameGlobals.h"
-#include "app/LGD_System.h"
+#include "base/Errors.h"
+#include "game/GameGlobals.h"
+#include "game/LGD_System.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
 #include "field/LGD_Map.h"

@@ -18,7 +18,7 @@
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
-#include "script/ResultTarget.h"
+#include "game/ResultTarget.h"
 
 namespace veldra {
 

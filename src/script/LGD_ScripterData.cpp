@@ -1,7 +1,7 @@
 // The commands that change the game's switches.
 #include <algorithm>
 
-#include "app/LGD_System.h"
+#include "game/LGD_System.h"
 #include "field/LGD_Map.h"
 #include "script/LGD_Scripter.h"
 

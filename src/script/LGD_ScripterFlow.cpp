@@ -2,13 +2,12 @@
 // by command code.
 #include <algorithm>
 
-#include "app/Errors.h"
-#include "app/GameGlobals.h"
-#include "app/LGD_System.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
+#include "base/Errors.h"
+#include "game/GameGlobals.h"
+#include "game/LGD_System.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "data/DataBaseObj.h"
-#include "data/SaveData.h"
 #include "field/LGD_Map.h"
 #include "input/MultiInput.h"
 #include "script/LGD_Scripter.h"
@@ -189,7 +188,7 @@ bool TLcfgBaseScripter::conditionHolds(TLcfgScriptData& frame, const TLcfEventSc
     case 4: return party.HasItem(p1) == (p2 == 0);
     case 5: {
       if (p2 == 0) return party.IsMember(p1);
-      const TLcfgPlayerItem& actor = GameSaveData().Actors.ActorById(p1);
+      const TLcfgPlayerItem& actor = GameActors().ActorById(p1);
       switch (p2) {
         case 1: return actor.GetName() == line.String;
         case 2: return actor.Level >= p3;

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/MidiOut.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 
@@ -48,11 +48,9 @@ void TAudioChorale::FreeWave() {
 bool TAudioChorale::PlayMusic(const std::string& file) {
   StopMusic();
   std::string name = ChoraleFullPath(file);
-  char head[4];
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throw EFileOpenError(name);
-  if (!in.read(head, sizeof head)) throw EStreamReadError();
-  in.close();
+  const std::vector<uint8_t> bytes = platform::ReadFileHead(name, 4);
+  if (bytes.size() < 4) throw EStreamReadError();
+  const uint8_t* head = bytes.data();
   if (std::memcmp(head, "MThd", 4) == 0 && midi_) {
     midi_->LoadFile(name);
     midi_->Play();

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/Mp3Stream.h"

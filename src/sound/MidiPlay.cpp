@@ -1,11 +1,10 @@
 #include "sound/MidiPlay.h"
+#include "platform/FileLookup.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <queue>
 
 namespace veldra {
@@ -193,9 +192,7 @@ void TMidiPlayer::LoadFile(const std::string& name) {
     std::swap(song_, empty);
   }
   fileName_ = name;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throw EFileOpenError(name);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> file = platform::ReadFileBytes(name);
   Song song = parse(file);
   for (int channel = 0; channel < 16; ++channel) controller(channel, 121, 0);
   std::lock_guard lock(mutex_);

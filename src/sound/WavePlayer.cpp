@@ -1,10 +1,9 @@
 #include "sound/WavePlayer.h"
+#include "platform/FileLookup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace veldra {
 
@@ -151,9 +150,7 @@ void TWaveBuffer::forEach(int index, F f) {
 
 void TWaveBuffer::Load(const std::string& fileName) {
   Unload();
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EFileOpenError(fileName);
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> file = platform::ReadFileBytes(fileName);
   TWaveData wave = parseWaveFile(file);
   subBuffers_[0] = owner_.Device().CreateBuffer(wave.Format, wave.Samples);
   settings_[0].Balance = 50;

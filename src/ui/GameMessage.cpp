@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "input/MultiInput.h"
-#include "ui/GR_System.h"
+#include "game/GR_System.h"
 
 namespace veldra {
 

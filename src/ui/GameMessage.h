@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/LGD_System.h"
-#include "script/ResultTarget.h"
+#include "game/LGD_System.h"
+#include "game/ResultTarget.h"
 #include "ui/GameWindows.h"
 
 namespace veldra {

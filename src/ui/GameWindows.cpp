@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "input/MultiInput.h"
-#include "ui/GR_System.h"
+#include "game/GR_System.h"
 
 namespace veldra {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/RunControl.h"
 #include "platform/KeyCodes.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/GameMain.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"

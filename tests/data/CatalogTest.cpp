@@ -5,6 +5,7 @@
 #include <random>
 
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -491,7 +492,7 @@ TEST(Catalog, RealDataFilesWalkAsChunkTrees) {
       if (ext != ".ldb" && ext != ".lmt" && ext != ".lmu" && ext != ".lsd") continue;
       SCOPED_TRACE(game + "/" + name);
       ++files;
-      Bytes bytes = ReadFileBytes(entry.path().string());
+      Bytes bytes = platform::ReadFileBytes(entry.path().string());
       ReadStream in(bytes);
       WriteStream out;
       if (ext == ".ldb" || ext == ".lsd") {

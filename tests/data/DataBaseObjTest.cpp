@@ -3,9 +3,10 @@
 #include <fstream>
 #include <random>
 
-#include "app/ResourceLookup.h"
+#include "game/ResourceLookup.h"
 #include "platform/TextEncoding.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -187,13 +188,13 @@ TEST(GameEncoding, AnExplicitChoiceWins) {
   auto dataBase = std::make_unique<TLcfDataBase>();
   dataBase->Switches.Find(1)->Name = "caf\xe9";
   EXPECT_EQ(DetectGameEncoding(*dataBase), "CP1252");
-  EXPECT_EQ(GameEncoding(), "CP1252");
+  EXPECT_EQ(platform::GameEncoding(), "CP1252");
   EXPECT_FALSE(ChooseGameEncoding("NO-SUCH-CODE-PAGE"));
   ASSERT_TRUE(ChooseGameEncoding("CP932"));
   EXPECT_EQ(DetectGameEncoding(*dataBase), "CP932");
   ASSERT_TRUE(ChooseGameEncoding(""));
   EXPECT_EQ(DetectGameEncoding(*dataBase), "CP1252");
-  SetGameEncoding(platform::kDefaultGameEncoding);
+  platform::SetGameEncoding(platform::kDefaultGameEncoding);
 }
 
 }  // namespace
@@ -205,7 +206,7 @@ namespace {
 // Damaged databases either load or raise the program's own errors.
 TEST(DataBase, DamagedFilesFailCleanly) {
   VELDRA_REQUIRE_FIXTURES();
-  Bytes original = ReadFileBytes(test::FixtureGamesFolder() + "three-daisies/VELDRA.ldb");
+  Bytes original = platform::ReadFileBytes(test::FixtureGamesFolder() + "three-daisies/VELDRA.ldb");
   std::mt19937 random(7);
   auto dataBase = std::make_unique<TLcfDataBase>();
   for (int round = 0; round < 100; ++round) {

@@ -1,6 +1,7 @@
 #include "data/FixtureDataBase.h"
 
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::test {
 
@@ -9,7 +10,7 @@ namespace {
 // Calls `visit` with each top-level chunk's id and payload.
 template <class Visit>
 void walkDataBase(const std::string& path, Visit visit) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   ReadStream in(bytes);
   ReadSignature(in, "LcfDataBase");
   while (!in.AtEnd()) {

@@ -2,6 +2,7 @@
 
 #include "data/Catalog.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -145,7 +146,7 @@ TEST(StreamUtils, TopLevelChunksRunToTheEndAndSkipUnownedIds) {
 TEST(StreamUtils, ReadFileBytesNamesAMissingFile) {
   test::TempFolder dir;
   try {
-    ReadFileBytes(dir.Path() + "none.ldb");
+    platform::ReadFileBytes(dir.Path() + "none.ldb");
     FAIL();
   } catch (const EFileOpenError& e) {
     EXPECT_NE(std::string(e.what()).find("none.ldb"), std::string::npos);

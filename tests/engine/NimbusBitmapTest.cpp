@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <set>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "engine/NimbusSheet.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngOracle.h"
 #include "engine/PngWriter.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -67,7 +68,7 @@ TEST(LoadImageFile, RealGamePictures) {
       const std::string path = entry.path().string();
       SCOPED_TRACE(path);
       ASSERT_EQ(ext, ".png") << "the oracle below knows PNG only";
-      const test::PngPicture ref = test::ReadPngWithLibpng(ReadFileBytes(path));
+      const test::PngPicture ref = test::ReadPngWithLibpng(platform::ReadFileBytes(path));
 
       TNimbusSheet sheet;
       sheet.AutoSize = true;

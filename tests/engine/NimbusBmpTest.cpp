@@ -1,6 +1,6 @@
 #include "engine/NimbusBmp.h"
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "engine/NimbusSheet.h"
 #include "engine/PngWriter.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "engine/PngOracle.h"
 #include "support/TestSupport.h"
 

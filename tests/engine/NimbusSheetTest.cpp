@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"
 #include "support/TestSupport.h"

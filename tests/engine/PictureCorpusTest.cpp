@@ -4,11 +4,12 @@
 #include <filesystem>
 #include <map>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "data/StreamUtils.h"
 #include "engine/NimbusBitmap.h"
 #include "engine/NimbusSheet.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -46,7 +47,7 @@ TEST(PictureCorpus, EveryFileLoadsOrIsRefusedWithTheProgramsOwnError) {
     for (const auto& entry : fs::directory_iterator(fs::path(VELDRA_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
       const std::string name = entry.path().filename().string();
       SCOPED_TRACE(name);
-      const std::string error = loadThroughSheet(ReadFileBytes(entry.path().string()));
+      const std::string error = loadThroughSheet(platform::ReadFileBytes(entry.path().string()));
       ++seen;
       if (auto it = findings.find(name); it != findings.end()) {
         EXPECT_EQ(error, it->second);
@@ -61,7 +62,7 @@ TEST(PictureCorpus, EveryFileLoadsOrIsRefusedWithTheProgramsOwnError) {
 // A bitmap header may promise any size; the rows are looked for before the
 // picture is made, so a short file costs no memory (the bitmap is untouched).
 TEST(PictureCorpus, MissingRowsAreRefusedBeforeThePictureIsMade) {
-  const auto bytes = ReadFileBytes(std::string(VELDRA_SOURCE_DIR) + "/fuzz/corpus/Bmp/finding-rows-missing.bmp");
+  const auto bytes = platform::ReadFileBytes(std::string(VELDRA_SOURCE_DIR) + "/fuzz/corpus/Bmp/finding-rows-missing.bmp");
   TNimbusBitmap bitmap;
   bitmap.Reset(2, 3, 8, true);
   EXPECT_THROW(LoadImageBytes(bitmap, bytes), EInvalidGraphic);

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/GameGlobals.h"
-#include "app/ResourceLookup.h"
+#include "game/GameGlobals.h"
+#include "game/ResourceLookup.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::test {
 
@@ -254,7 +255,7 @@ TNimbusBitmap ScenicCharSet() {
 void WriteXyz(const std::string& path, const TNimbusBitmap& bitmap) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   WriteFileBytes(path, EncodeXyz(bitmap));
-  ForgetFolderListings();
+  platform::ForgetFolderListings();
 }
 
 TColorIndex::TColorIndex(const TNimbusSheet& sheet) {
@@ -271,14 +272,14 @@ TGameFolder::TGameFolder() {
   os_.Settings = platform::CreateMemorySettingsStore();
   SetOs(&os_);
   Startup().GameDir = folder_.Path();
-  ForgetFolderListings();
+  platform::ForgetFolderListings();
 }
 
 TGameFolder::~TGameFolder() {
   unsetenv("VELDRA_RTP");
   SetOs(nullptr);
   Startup().GameDir.clear();
-  ForgetFolderListings();
+  platform::ForgetFolderListings();
 }
 
 }  // namespace veldra::test

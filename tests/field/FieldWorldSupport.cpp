@@ -1,7 +1,7 @@
 #include "field/FieldWorldSupport.h"
 
-#include "data/SaveData.h"
-#include "ui/GameFont.h"
+#include "app/SaveData.h"
+#include "game/GameFont.h"
 
 namespace veldra::test {
 

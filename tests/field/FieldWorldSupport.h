@@ -6,13 +6,14 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <set>
 #include <vector>
 
-#include "app/GameGlobals.h"
-#include "app/LGD_System.h"
-#include "battle/BattleRequest.h"
-#include "battle/LGD_PartyInfo.h"
+#include "game/GameGlobals.h"
+#include "game/LGD_System.h"
+#include "game/BattleRequest.h"
+#include "party/LGD_PartyInfo.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -21,7 +22,7 @@
 #include "input/MultiInput.h"
 #include "platform/InputDevices.h"
 #include "script/LGD_Scripter.h"
-#include "ui/GR_System.h"
+#include "game/GR_System.h"
 #include "ui/GameMessage.h"
 
 namespace veldra::test {
@@ -66,6 +67,7 @@ class TTestWorld : public TFieldWorld {
 
   TLcfgMap& MapState() override { return Map; }
   TLcfMap& MapUnit() override { return Unit; }
+  TLcfMapGraphics& MapGraphics() override { return Graphics; }
   const TLcfMapTree& MapTree() override { return Tree; }
   TLcfgSystem& System() override { return *SystemState; }
   TLcfgCharacter& Hero() override { return HeroWalker; }
@@ -107,6 +109,7 @@ class TTestWorld : public TFieldWorld {
 
   TLcfDataBase DataBase;
   TLcfMap Unit;
+  TLcfMapGraphics Graphics;
   TLcfMapTree Tree;
   std::unique_ptr<TLcfgSystem> SystemState;
   TLcfgMap Map;
@@ -150,6 +153,10 @@ class TTestWorld : public TFieldWorld {
   void FadeOutScene(uint8_t scene, double step) override { Fades.push_back({scene, step}); }
   void RequestReset() override { throw TResetRequested(); }
   void CheckGameOver() override { ++GameOverChecks; }
+  // This world's hero and vehicles are plain walkers; THeroWorld has the real ones.
+  TLcfgParty& FieldHero() override { throw std::logic_error("this test world has no party hero"); }
+  TLcfgShip& Ship(int32_t) override { throw std::logic_error("this test world has no vehicles"); }
+  void RequestNewBattle() override { ++BattleStarts; }
   // Runs the message window for a frame with the buttons as they are.
   void UpdateMessage() { Window->Update(); }
 

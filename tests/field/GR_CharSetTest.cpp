@@ -1,6 +1,6 @@
 #include "field/GR_CharSet.h"
 
-#include "app/ResourceLookup.h"
+#include "game/ResourceLookup.h"
 #include "data/LD_Event.h"
 #include "field/FieldPictures.h"
 #include "platform/TextEncoding.h"
@@ -16,7 +16,7 @@ class CharSetGraphic : public ::testing::Test {
     test::WriteXyz(game_.Path() + "CharSet/Coded.xyz", test::CodedCharSet());
     index_ = sprites_.UseCharSet("coded");
   }
-  void TearDown() override { SetGameEncoding(platform::kDefaultGameEncoding); }
+  void TearDown() override { platform::SetGameEncoding(platform::kDefaultGameEncoding); }
 
   struct Cell {
     int32_t Column, Row;  // of 24 x 32 cells in the picture; -1 when nothing was drawn
@@ -126,7 +126,7 @@ TEST_F(CharSetGraphic, NamesDifferingInLetterCaseShareAnEntry) {
   EXPECT_NE(a, small);
   EXPECT_EQ(sprites_.IndexOfCharSet("x\x83\x41"), a);
   // In a single-byte code page every ASCII letter folds.
-  ASSERT_TRUE(SetGameEncoding("CP1252"));
+  ASSERT_TRUE(platform::SetGameEncoding("CP1252"));
   EXPECT_EQ(sprites_.IndexOfCharSet("\xC9" "A"), sprites_.UseCharSet("\xC9" "a"));
 }
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "data/SaveData.h"
+#include "app/SaveData.h"
 #include "field/FieldWorldSupport.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Ship.h"
@@ -21,6 +21,7 @@ class THeroWorld : public TTestWorld {
   ~THeroWorld() override;
 
   TLcfgCharacter& Hero() override { return HeroParty; }
+  TLcfgParty& FieldHero() override { return HeroParty; }
   TLcfgCharacter* Vehicle(int32_t kind) override;
   void PrepareHeroForMap() override {
     TTestWorld::PrepareHeroForMap();
@@ -35,7 +36,7 @@ class THeroWorld : public TTestWorld {
   void PaintTerrain(int32_t x, int32_t y, int32_t id);
   // Upper tile 10000 + index at (x, y) with these flags.
   void PaintUpper(int32_t x, int32_t y, int32_t index, uint8_t flags);
-  TLcfgShip& Ship(int32_t kind) { return *Ships[static_cast<size_t>(kind - 1)]; }
+  TLcfgShip& Ship(int32_t kind) override { return *Ships[static_cast<size_t>(kind - 1)]; }
   void PlaceShip(int32_t kind, int32_t x, int32_t y);
   // One frame with exactly these virtual keys down (newly down ones count as pressed).
   void FrameWith(std::initializer_list<int> keys);

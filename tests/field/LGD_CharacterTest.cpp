@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "app/GameRandom.h"
+#include "game/GameRandom.h"
 #include "field/FieldPictures.h"
 #include "field/FieldWorldSupport.h"
 #include "support/TestSupport.h"

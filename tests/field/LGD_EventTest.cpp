@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/GameRandom.h"
+#include "game/GameRandom.h"
 #include "data/StreamUtils.h"
 #include "field/FieldWorldSupport.h"
 

@@ -315,7 +315,7 @@ TEST(LGD_Map, EnteringAMap) {
   EXPECT_EQ(map.ScrollY, 1280);
   EXPECT_EQ(world.HeroPreparations, 1);
   EXPECT_EQ(world.PanoramaConfigs, std::vector<bool>{true});
-  EXPECT_TRUE(world.Unit.CharSetGraphic.Transparent);
+  EXPECT_TRUE(world.Graphics.CharSetGraphic.Transparent);
   ASSERT_EQ(map.Events.Count(), 2);
   EXPECT_EQ(map.Events.ByIndex(1).Id, 8);
   EXPECT_EQ(map.Events.ById(8).X, 9);

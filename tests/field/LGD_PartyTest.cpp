@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameRandom.h"
+#include "game/GameRandom.h"
 #include "field/FieldPictures.h"
 #include "field/HeroWorldSupport.h"
 #include "support/TestSupport.h"

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "field/LGD_Party.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -495,7 +496,7 @@ TEST(LGD_Ship, TheFlyingAirshipRisesAboveItsShadow) {
     THeroWorld world;
     world.DataBase.System.SystemGraphic = "Skin";
     world.SystemState->AfterLoad();
-    world.Unit.CharSetGraphic.Transparent = true;
+    world.Graphics.CharSetGraphic.Transparent = true;
     TLcfgShip& airship = world.Ship(vkAirship);
     world.PlaceShip(vkAirship, 5, 5);  // screen x 88, bottom 96
     airship.CharsetName = "Coded";
@@ -583,7 +584,7 @@ namespace {
 
 // The chunk `id` of a save file's top level, or nothing.
 std::vector<uint8_t> saveChunk(const std::string& path, int32_t id) {
-  std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   ReadStream in(bytes);
   ReadSignature(in, kSaveDataSignature);
   while (in.Remaining() > 0) {

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/GameMain.h"
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
 #include "field/FieldWorldSupport.h"
-#include "battle/LGD_Player.h"
+#include "party/LGD_Player.h"
 #include "data/LD_Ground.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Party.h"

@@ -7,14 +7,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/GameGlobals.h"
-#include "app/ResourceLookup.h"
+#include "game/GameGlobals.h"
+#include "game/ResourceLookup.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "engine/PngWriter.h"
+#include "field/MapGraphics.h"
 #include "field/FieldPictures.h"
 #include "platform/TextEncoding.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -159,9 +161,9 @@ TEST_F(MapCommand, DrawsTheSmallGameAsStored) {
     Result r = run(game.Path() + " 1 " + out(name) + " --frame " + std::to_string(frame));
     ASSERT_EQ(r.Status, 0) << r.Errors;
     EXPECT_EQ(r.Errors, "veldra-tool: character set \"Missing\": not found\n");
-    std::vector<uint8_t> png = ReadFileBytes(out(name));
+    std::vector<uint8_t> png = platform::ReadFileBytes(out(name));
     if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored + name, png);
-    EXPECT_TRUE(png == ReadFileBytes(stored + name)) << "the drawing differs from " << name;
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored + name)) << "the drawing differs from " << name;
   }
 }
 
@@ -200,11 +202,16 @@ class MapLoading : public ::testing::Test {
   test::TGameFolder game_;
   std::unique_ptr<TLcfDataBase> dataBase_ = std::make_unique<TLcfDataBase>();
   std::unique_ptr<TLcfMap> map_ = std::make_unique<TLcfMap>();
+  TLcfMapGraphics graphics_;
+  void load(int32_t id) {
+    map_->LoadMap(game_.Path(), id, *dataBase_);
+    graphics_.TakeMap(*map_, *dataBase_);
+  }
 };
 
 TEST_F(MapLoading, LoadsTheChipSetAndPreloadsTheCharacterSets) {
-  map_->LoadMap(game_.Path(), 1, *dataBase_);
-  const TLcfChipSetGraphic& tiles = map_->ChipSetGraphic;
+  load(1);
+  const TLcfChipSetGraphic& tiles = graphics_.ChipSetGraphic;
   EXPECT_EQ(&tiles.ChipSet(), dataBase_->ChipSets.Find(1));
   EXPECT_EQ(tiles.PictureName(), "scenic");
   EXPECT_TRUE(tiles.IsTileOpaque(5000));
@@ -215,21 +222,21 @@ TEST_F(MapLoading, LoadsTheChipSetAndPreloadsTheCharacterSets) {
   EXPECT_EQ(tiles.ChipSet().LowerFlagsOf(5000), 15);
   EXPECT_EQ(tiles.ChipSet().TerrainOf(999), 4);
 
-  TLcfCharSetGraphic& sprites = map_->CharSetGraphic;
+  TLcfCharSetGraphic& sprites = graphics_.CharSetGraphic;
   for (const char* name : {"folk", "Missing", "Other"}) EXPECT_GE(sprites.IndexOfCharSet(name), 0) << name;
   EXPECT_EQ(sprites.Count(), 3);
   EXPECT_FALSE(sprites.SheetOf(sprites.IndexOfCharSet("Folk")).IsRectClear({0, 0, 288, 256}));
 }
 
 TEST_F(MapLoading, AMissingChipSetIsChipSetOneAndAnotherChangesThePicture) {
-  map_->LoadMap(game_.Path(), 1, *dataBase_);
-  map_->LoadMap(game_.Path(), 2, *dataBase_);
+  load(1);
+  load(2);
   EXPECT_EQ(map_->ChipSetId, 1);
-  EXPECT_EQ(&map_->ChipSetGraphic.ChipSet(), dataBase_->ChipSets.Find(1));
-  map_->LoadMap(game_.Path(), 3, *dataBase_);
-  EXPECT_EQ(map_->ChipSetGraphic.PictureName(), "Plain");
-  EXPECT_TRUE(map_->ChipSetGraphic.Sheet().IsRectClear({0, 0, 480, 256}));  // not in the game
-  EXPECT_EQ(map_->CharSetGraphic.Count(), 3);  // kept: fewer than 20
+  EXPECT_EQ(&graphics_.ChipSetGraphic.ChipSet(), dataBase_->ChipSets.Find(1));
+  load(3);
+  EXPECT_EQ(graphics_.ChipSetGraphic.PictureName(), "Plain");
+  EXPECT_TRUE(graphics_.ChipSetGraphic.Sheet().IsRectClear({0, 0, 480, 256}));  // not in the game
+  EXPECT_EQ(graphics_.CharSetGraphic.Count(), 3);  // kept: fewer than 20
 }
 
 TEST(MapLoadingRealGames, EveryMapLoadsItsPictures) {
@@ -244,22 +251,24 @@ TEST(MapLoadingRealGames, EveryMapLoadsItsPictures) {
     TLcfMapTree tree;
     tree.LoadFromFile(folder + kMapTreeFileName);
     auto map = std::make_unique<TLcfMap>();
+    TLcfMapGraphics graphics;
     int32_t maps = 0;
     for (const auto& item : tree.Items()) {
       if (item->Id <= 0 || static_cast<const TLcfMapTreeItem&>(*item).IsArea()) continue;
       if (!std::filesystem::exists(folder + MapFileName(item->Id))) continue;
       map->LoadMap(folder, item->Id, *dataBase);
+      graphics.TakeMap(*map, *dataBase);
       ++maps;
-      EXPECT_EQ(map->ChipSetGraphic.PictureName(), dataBase->ChipSets.Find(map->ChipSetId)->FileName) << item->Id;
+      EXPECT_EQ(graphics.ChipSetGraphic.PictureName(), dataBase->ChipSets.Find(map->ChipSetId)->FileName) << item->Id;
       for (const auto& event : map->Events.Items())
         for (const auto& page : static_cast<const TLcfEventItem&>(*event).Pages.Items()) {
           const std::string& set = static_cast<const TLcfEventPageItem&>(*page).CharSet;
           if (set.empty()) continue;
-          EXPECT_GE(map->CharSetGraphic.IndexOfCharSet(set), 0) << name << ' ' << item->Id;
+          EXPECT_GE(graphics.CharSetGraphic.IndexOfCharSet(set), 0) << name << ' ' << item->Id;
         }
     }
     EXPECT_GT(maps, 0) << name;
-    SetGameEncoding(platform::kDefaultGameEncoding);
+    platform::SetGameEncoding(platform::kDefaultGameEncoding);
   }
 }
 
@@ -278,9 +287,9 @@ TEST_F(MapCommand, DrawsTheMapsOfARealGame) {
   for (int32_t frame : {0, 24, 48, 72}) {
     ASSERT_EQ(run(game + " 13 " + out(std::to_string(frame)) + " --frame " + std::to_string(frame)).Status, 0);
   }
-  EXPECT_NE(ReadFileBytes(out("0")), ReadFileBytes(out("24")));
-  EXPECT_NE(ReadFileBytes(out("24")), ReadFileBytes(out("48")));
-  EXPECT_EQ(ReadFileBytes(out("24")), ReadFileBytes(out("72")));
+  EXPECT_NE(platform::ReadFileBytes(out("0")), platform::ReadFileBytes(out("24")));
+  EXPECT_NE(platform::ReadFileBytes(out("24")), platform::ReadFileBytes(out("48")));
+  EXPECT_EQ(platform::ReadFileBytes(out("24")), platform::ReadFileBytes(out("72")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "field/FieldWorldSupport.h"
 #include "field/LGD_Map.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -63,14 +64,14 @@ void drawView(test::TTestWorld& world, TNimbusBoard& board) {
   const int32_t originX = map.ScrollX / 16, originY = map.ScrollY / 16;
   const int32_t counter = world.System().FrameCount;
   board.Clear();
-  unit.ChipSetGraphic.DrawLayers(board, unit.Lower, unit.Upper, originX, originY, counter, TTilePass::Below);
+  world.Graphics.ChipSetGraphic.DrawLayers(board, unit.Lower, unit.Upper, originX, originY, counter, TTilePass::Below);
   std::vector<TLcfgCharacter*> characters;
   for (int32_t i = 0; i < map.CharacterCount(); ++i) characters.push_back(map.CharacterAt(i));
   std::stable_sort(characters.begin(), characters.end(), [](TLcfgCharacter* a, TLcfgCharacter* b) {
     return a->Layer < b->Layer || (a->Layer == b->Layer && a->ScreenY() < b->ScreenY());
   });
   for (TLcfgCharacter* c : characters) c->Draw(board);
-  unit.ChipSetGraphic.DrawLayers(board, unit.Lower, unit.Upper, originX, originY, counter, TTilePass::Above);
+  world.Graphics.ChipSetGraphic.DrawLayers(board, unit.Lower, unit.Upper, originX, originY, counter, TTilePass::Above);
 }
 
 TEST(WalkingScene, CharactersWalkTheirRoutesAcrossALoopingMap) {
@@ -116,7 +117,7 @@ TEST(WalkingScene, CharactersWalkTheirRoutesAcrossALoopingMap) {
     const std::string name = "walking-frame-" + std::to_string(frame) + ".png";
     std::vector<uint8_t> png = EncodePngRgb565(board.Width(), board.Height(), board.Pixels(), board.Stride());
     if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored + name, png);
-    EXPECT_TRUE(png == ReadFileBytes(stored + name)) << "the drawing differs from " << name;
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored + name)) << "the drawing differs from " << name;
   }
   // Twenty tiles at eight frames a tile: round the world and back where it began.
   EXPECT_EQ(hero.X, 9);

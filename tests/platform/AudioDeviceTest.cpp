@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "support/TestSupport.h"
 
 namespace veldra::platform {

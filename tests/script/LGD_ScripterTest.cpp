@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Errors.h"
-#include "data/SaveData.h"
+#include "base/Errors.h"
+#include "app/SaveData.h"
 #include "data/StreamUtils.h"
 #include "field/FieldWorldSupport.h"
 #include "field/LGD_CmnEvent.h"
@@ -23,6 +23,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -851,7 +852,7 @@ TEST_F(Interpreter, AResultReachesOnlyAFrameThatStillExists) {
 
 // The top-level chunks of a save file by id.
 std::map<int32_t, std::vector<uint8_t>> saveChunks(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  const std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
   ReadStream in(bytes);
   ReadSignature(in, kSaveDataSignature);
   std::map<int32_t, std::vector<uint8_t>> chunks;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/GameGlobals.h"
+#include "game/GameGlobals.h"
 #include "app/GameMain.h"
 #include "platform/InputDevices.h"
 #include "platform/Platform.h"

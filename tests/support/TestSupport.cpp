@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <random>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 #include "data/StreamUtils.h"
 #include "support/TestSupport.h"
 #include "veldra-tool/Command.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::tool {
 namespace {
@@ -67,7 +68,7 @@ TEST(DemoGame, FilesSurviveDumpAndPack) {
     { std::ofstream(temp.Path() + name + ".json") << json; }
     ToolRun packed = run({"pack", temp.Path() + name + ".json", temp.Path() + name});
     ASSERT_EQ(packed.status, 0) << packed.out;
-    EXPECT_EQ(ReadFileBytes(temp.Path() + name), ReadFileBytes(kDemo + name));
+    EXPECT_EQ(platform::ReadFileBytes(temp.Path() + name), platform::ReadFileBytes(kDemo + name));
     // A map is dumped with the encoding of the database beside it.
     if (name != "VELDRA.ldb") fs::copy_file(kDemo + "VELDRA.ldb", temp.Path() + "VELDRA.ldb", fs::copy_options::skip_existing);
     EXPECT_EQ(run({"dump", temp.Path() + name}).out, json);

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "veldra-tool/Command.h"
 #include "veldra-tool/Digest.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::tool {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(ImageCommand, WritesWhatTheSheetShows) {
   const std::string out = dir_.Path() + "shown.png";
   ASSERT_EQ(run({"image", dir_.Path() + "p.xyz", "--png", out}).status, 0);
   TNimbusBitmap shown;
-  DecodePng(shown, ReadFileBytes(out));
+  DecodePng(shown, platform::ReadFileBytes(out));
   ASSERT_EQ(shown.Width, 3);
   ASSERT_EQ(shown.BitsPerPixel, 24);
   // Index 5 is (75, 80, 85): 5/6/5 bits (9, 20, 10), widened again to 8 bits.

@@ -13,21 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
-#include "app/GameGlobals.h"
-#include "battle/LGD_PartyInfo.h"
-#include "battle/LGD_Player.h"
+#include "support/UiTestSupport.h"
+#include "game/GameGlobals.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
-#include "data/SaveData.h"
+#include "app/SaveData.h"
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
-#include "ui/GR_System.h"
-#include "ui/GameFont.h"
+#include "game/GR_System.h"
+#include "game/GameFont.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -173,7 +174,7 @@ class Message : public ::testing::Test {
     WriteFileBytes(std::string(VELDRA_BUILD_DIR) + "/ui-" + name, png);
     const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/ui/pictures/" + name;
     if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored, png);
-    EXPECT_TRUE(png == ReadFileBytes(stored)) << "the screen differs from " << stored << "; see the build's ui-" << name;
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored)) << "the screen differs from " << stored << "; see the build's ui-" << name;
   }
   void drawScreen() {
     const TPaletteEntry background = graphic_.BackgroundColor();

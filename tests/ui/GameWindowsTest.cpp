@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 #include "input/MultiInput.h"
-#include "ui/GR_System.h"
-#include "ui/GameFont.h"
+#include "game/GR_System.h"
+#include "game/GameFont.h"
 
 namespace veldra {
 namespace {

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
-#include "app/GameGlobals.h"
-#include "app/ResourceLookup.h"
+#include "support/UiTestSupport.h"
+#include "game/GameGlobals.h"
+#include "game/ResourceLookup.h"
 #include "engine/NimbusBitmap.h"
 #include "engine/PngWriter.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
-#include "ui/GR_System.h"
-#include "ui/GameFont.h"
+#include "game/GR_System.h"
+#include "game/GameFont.h"
 #include "ui/GameWindows.h"
 
 namespace veldra {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"

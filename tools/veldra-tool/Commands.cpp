@@ -1,6 +1,6 @@
 #include <ostream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "veldra-tool/Command.h"
 
 namespace veldra::tool {

@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "platform/TextEncoding.h"
 #include "veldra-tool/Command.h"
 #include "veldra-tool/GameFileJson.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::tool {
 
@@ -55,7 +56,7 @@ int RunDumpCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
   try {
     std::string dataBase = (std::filesystem::path(file).parent_path() / kDataBaseFileName).string();
-    out << FormatJson(GameFileToJson(ReadFileBytes(file), encoding, dataBase, byIds));
+    out << FormatJson(GameFileToJson(platform::ReadFileBytes(file), encoding, dataBase, byIds));
   } catch (const Exception& e) {
     out << e.what() << '\n';
     return kExitFailed;

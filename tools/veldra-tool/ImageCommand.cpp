@@ -2,7 +2,7 @@
 // does and prints its size, depth and the digests of its indices and palette.
 #include <ostream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "engine/NimbusSheet.h"
 #include "engine/PngWriter.h"
 #include "veldra-tool/Command.h"

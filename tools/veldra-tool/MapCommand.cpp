@@ -6,16 +6,18 @@
 #include <memory>
 #include <ostream>
 
-#include "app/Errors.h"
-#include "app/GameGlobals.h"
-#include "app/ResourceLookup.h"
+#include "base/Errors.h"
+#include "game/GameGlobals.h"
+#include "game/ResourceLookup.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "engine/NimbusBitmap.h"
 #include "engine/PngWriter.h"
+#include "field/MapGraphics.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "veldra-tool/Command.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::tool {
 
@@ -54,18 +56,18 @@ std::string pictureProblem(const std::string& name, const char* folder) {
   return {};
 }
 
-void drawFigure(TLcfMap& map, TNimbusBoard& board, const Figure& f, int32_t counter) {
+void drawFigure(TLcfMapGraphics& graphics, TNimbusBoard& board, const Figure& f, int32_t counter) {
   const TLcfEventPageItem& page = *f.Page;
   const int32_t level = page.Transparent ? 3 : 0;
   if (page.CharSet.empty()) {
-    map.ChipSetGraphic.SetOpacityLevel(level);
-    map.ChipSetGraphic.DrawTile(board, f.X - 8, f.Y - 16, counter, page.CharIndex + 10000);
-    map.ChipSetGraphic.SetOpacityLevel(0);
+    graphics.ChipSetGraphic.SetOpacityLevel(level);
+    graphics.ChipSetGraphic.DrawTile(board, f.X - 8, f.Y - 16, counter, page.CharIndex + 10000);
+    graphics.ChipSetGraphic.SetOpacityLevel(0);
     return;
   }
   // A standing character shows its standing pose unless its graphic is fixed.
   const int32_t frame = page.AnimationType == 4 || page.AnimationType == 5 ? page.Pattern : 1;
-  TLcfCharSetGraphic& sprites = map.CharSetGraphic;
+  TLcfCharSetGraphic& sprites = graphics.CharSetGraphic;
   const int32_t index = sprites.UseCharSet(page.CharSet);
   sprites.OpacityLevel = level;
   sprites.DrawCharacter(board, f.X, f.Y, 0, frame, page.Direction, page.CharIndex, index);
@@ -78,12 +80,14 @@ int render(const std::string& folder, int32_t mapId, const std::string& outFile,
   DetectGameEncoding(*dataBase);
   auto map = std::make_unique<TLcfMap>();
   map->LoadMap(folder, mapId, *dataBase);
+  TLcfMapGraphics graphics;
+  graphics.TakeMap(*map, *dataBase);
   if (map->Width <= 0 || map->Height <= 0) {
     err << "veldra-tool: map " << mapId << " has no cells (" << map->Width << " x " << map->Height << ")\n";
     return kExitFailed;
   }
 
-  const TLcfChipSetItem& chipSet = map->ChipSetGraphic.ChipSet();
+  const TLcfChipSetItem& chipSet = graphics.ChipSetGraphic.ChipSet();
   if (std::string problem = pictureProblem(chipSet.FileName, "ChipSet"); !problem.empty() && !chipSet.FileName.empty())
     err << "veldra-tool: chipset picture \"" << chipSet.FileName << "\": " << problem << '\n';
 
@@ -105,14 +109,14 @@ int render(const std::string& folder, int32_t mapId, const std::string& outFile,
                      [](const Figure& a, const Figure& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
 
   TNimbusBoard board(map->Width * 16, map->Height * 16);
-  TLcfChipSetGraphic& tiles = map->ChipSetGraphic;
+  TLcfChipSetGraphic& tiles = graphics.ChipSetGraphic;
   tiles.SetColorKey(true);
-  map->CharSetGraphic.Transparent = true;
+  graphics.CharSetGraphic.Transparent = true;
   tiles.DrawLayers(board, map->Lower, map->Upper, 0, 0, counter, TTilePass::Below);
-  for (const Figure& f : layers[0]) drawFigure(*map, board, f, counter);
-  for (const Figure& f : layers[1]) drawFigure(*map, board, f, counter);
+  for (const Figure& f : layers[0]) drawFigure(graphics, board, f, counter);
+  for (const Figure& f : layers[1]) drawFigure(graphics, board, f, counter);
   tiles.DrawLayers(board, map->Lower, map->Upper, 0, 0, counter, TTilePass::Above);
-  for (const Figure& f : layers[2]) drawFigure(*map, board, f, counter);
+  for (const Figure& f : layers[2]) drawFigure(graphics, board, f, counter);
   WriteFileBytes(outFile, EncodePngRgb565(board.Width(), board.Height(), board.Pixels(), board.Stride()));
   return kExitOk;
 }
@@ -158,7 +162,7 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
   platform::Platform os;
   os.Settings = platform::CreateUserSettingsStore();
   SetOs(&os);
-  ForgetFolderListings();
+  platform::ForgetFolderListings();
   int status;
   try {
     status = render(start.GameDir, mapId, positional[2], counter, err);

@@ -2,10 +2,11 @@
 #include <fstream>
 #include <ostream>
 
-#include "app/Errors.h"
+#include "base/Errors.h"
 #include "data/StreamUtils.h"
 #include "veldra-tool/Command.h"
 #include "veldra-tool/GameFileJson.h"
+#include "platform/FileLookup.h"
 
 namespace veldra::tool {
 
@@ -38,7 +39,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   if (files.size() != 2) return UsageError(command(), "give the JSON file and the file to write", err);
 
   try {
-    std::vector<uint8_t> text = ReadFileBytes(files[0]);
+    std::vector<uint8_t> text = platform::ReadFileBytes(files[0]);
     Json json = Json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded()) throw Exception("\"" + files[0] + "\" is not JSON");
     std::vector<uint8_t> bytes = GameFileFromJson(json);

@@ -1,0 +1,100 @@
+// The save files "Save01.lsd" to "Save15.lsd" and the container of every
+// run-time state object of a game: a new game resets them, loading a save
+// replaces their contents; nothing is recreated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/LGD_System.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "data/Catalog.h"
+#include "data/LD_MapTree.h"
+#include "field/LGD_CmnEvent.h"
+#include "field/LGD_Map.h"
+#include "field/LGD_Party.h"
+#include "field/LGD_Ship.h"
+#include "field/LGD_Teleport.h"
+#include "script/LGD_Scripter.h"
+
+namespace veldra {
+
+inline constexpr const char* kSaveDataSignature = "LcfSaveData";
+inline constexpr int32_t kSaveSlotCount = 15;
+
+// What the save and load screens show of a slot without loading the game.
+class TLcfgSaveHeader : public TCatalogBaseItem {
+ public:
+  TLcfgSaveHeader() { Clear(); }
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
+  void Clear() override;
+
+  double SaveTime = 0;  // days since 30 December 1899; 0 or less: the slot holds no game
+  std::string LeaderName;
+  int32_t LeaderLevel = 0;
+  int32_t LeaderHp = 0;
+  std::array<std::string, 4> FaceName;
+  std::array<int32_t, 4> FaceIndex{};
+};
+
+class TLcfgSaveData {
+ public:
+  // The container of the running game: set while one exists (the last made).
+  TLcfgSaveData();
+  ~TLcfgSaveData();
+  TLcfgSaveData(const TLcfgSaveData&) = delete;
+  TLcfgSaveData& operator=(const TLcfgSaveData&) = delete;
+
+  // Resets every state object to a new game.
+  void ResetAll();
+  // ResetAll, then the hero goes to the start position of the map tree, which
+  // loads that map; raises "You must set a starting party position." when it
+  // has none.
+  void NewGame(const TLcfMapTree& mapTree);
+  // The slot's file: in the game folder, or, when the game folder cannot be
+  // written, in the documents folder under the game folder's name (created).
+  std::string SlotFileName(int32_t slot) const;
+  // Reads only the slot's header; false (and an empty header) when the slot
+  // is missing or cannot be read.
+  bool LoadHeader(int32_t slot);
+  // Writes the running game into the slot, the header filled from the party.
+  // The old file is replaced only by a complete new one; EFileOpenError when
+  // the slot cannot be written.
+  void SaveGame(int32_t slot);
+  // Replaces the running game by the slot's save: false when the slot has no
+  // file; read errors propagate, the game then reset and partly read.
+  bool LoadGame(int32_t slot);
+
+  // Boat, ship or airship by kind 1 to 3.
+  TLcfgShip& Vehicle(int32_t kind);
+
+  TLcfgSaveHeader Header;            // chunk 100
+  TLcfgSystem System;                // 101
+  TLcfgParty Hero;                   // 104
+  TLcfgShip Boat{vkBoat};            // 105
+  TLcfgShip Ship{vkShip};            // 106
+  TLcfgShip Airship{vkAirship};      // 107
+  TLcfgPlayer Actors;                // 108
+  TLcfgPartyInfo Party;              // 109
+  TLcfgTeleport Teleport;            // 110
+  TLcfgMap Map;                      // 111
+  TLcfgScripter Interpreter;         // 113
+  TLcfgCommonEvent CommonEvents;     // 114
+  TLcfgBattleScripter BattleInterpreter;  // never saved
+
+  // Set while only headers are read (the save and load screens).
+  bool HeaderOnly = false;
+
+ private:
+  void fillHeader();
+  // The object of a top-level chunk id; nullptr for ids without one.
+  TStoredObject* savedObject(int32_t id);
+  void readSave(const std::vector<uint8_t>& bytes);
+};
+
+// The state objects of the running game; valid while a container exists.
+TLcfgSaveData& GameSaveData();
+
+}  // namespace veldra

@@ -1,0 +1,150 @@
+#include "game/GameFont.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/ResourceLookup.h"
+#include "platform/FontFace.h"
+#include "platform/TextEncoding.h"
+
+namespace veldra {
+
+namespace {
+
+constexpr int32_t kCell = 12;
+constexpr size_t kJisCells = 94 * 94;
+
+const TGlyphMask kBlank{};
+
+bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// The JIS X 0208 cell (row byte * 256 + cell byte) of a Shift-JIS pair.
+uint32_t jisCode(uint8_t lead, uint8_t trail) {
+  uint32_t row = (lead >= 0xE0 ? lead - 0x40u : lead) - 0x81u;
+  row = row * 2 + 0x21;
+  uint32_t cell;
+  if (trail >= 0x9F) {
+    ++row;
+    cell = trail - 0x9Fu + 0x21;
+  } else {
+    cell = trail - 0x40u + 0x21 - (trail >= 0x80 ? 1 : 0);
+  }
+  return row << 8 | cell;
+}
+
+// The code point of a UTF-8 text of exactly one character; 0 otherwise.
+uint32_t singleCodePoint(const std::string& utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  if (n == 1 && s[0] < 0x80) return s[0];
+  if (n == 2 && (s[0] & 0xE0) == 0xC0) return (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+  if (n == 3 && (s[0] & 0xF0) == 0xE0) return (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+  return 0;
+}
+
+std::unique_ptr<platform::FontFace> openFace(const std::string& folder, const char* file, std::string& missing) {
+  auto face = platform::FontFace::Open(folder + file, kCell);
+  if (!face) missing += missing.empty() ? file : std::string(", ") + file;
+  return face;
+}
+
+}  // namespace
+
+TGameFont::TGameFont(const std::string& folder) {
+  const std::string dir = AddBackslash(folder);
+  std::string missing;
+  latin_ = openFace(dir, "shnm6x12a.pcf.gz", missing);
+  kana_ = openFace(dir, "shnm6x12r.pcf.gz", missing);
+  gothic_ = openFace(dir, "shnmk12.pcf.gz", missing);
+  mincho_ = openFace(dir, "shnmk12min.pcf.gz", missing);
+  if (!missing.empty())
+    std::fprintf(stderr,
+                 "veldra: font files missing in %s (%s): text is drawn with the built-in ASCII font "
+                 "(install xfonts-shinonome or set VELDRA_FONT_DIR)\n",
+                 dir.c_str(), missing.c_str());
+  gothic12_.masks.resize(kJisCells);
+  gothic12_.done.assign(kJisCells, 0);
+  mincho12_.masks.resize(kJisCells);
+  mincho12_.done.assign(kJisCells, 0);
+  singles_.masks.resize(256);
+  singles_.done.assign(256, 0);
+  UpdateEncoding();
+}
+
+TGameFont::~TGameFont() = default;
+
+bool TGameFont::Complete() const { return latin_ && kana_ && gothic_ && mincho_; }
+
+void TGameFont::UpdateEncoding() {
+  const std::string& encoding = platform::GameEncoding();
+  if (encoding == encoding_ && !encoding_.empty()) return;
+  encoding_ = encoding;
+  doubleByte_ = platform::DecodeToUtf8("\x82\xA0", encoding) == std::optional<std::string>("\xE3\x81\x82");
+  codePoints_.fill(0);
+  if (!doubleByte_) {
+    for (int32_t b = 0x20; b < 256; ++b)
+      if (auto utf8 = platform::DecodeToUtf8(std::string(1, static_cast<char>(b)), encoding))
+        codePoints_[b] = singleCodePoint(*utf8);
+  }
+  singles_.done.assign(256, 0);
+}
+
+int32_t TGameFont::CharacterLength(std::string_view text) const {
+  if (doubleByte_ && text.size() >= 2 && isLeadByte(static_cast<uint8_t>(text[0])) &&
+      isTrailByte(static_cast<uint8_t>(text[1])))
+    return 2;
+  return 1;
+}
+
+const TGlyphMask& TGameFont::Glyph(int32_t choice, std::string_view character) {
+  if (character.empty()) return kBlank;
+  if (character.size() == 1) return halfWidth(static_cast<uint8_t>(character[0]));
+  const uint32_t code = jisCode(static_cast<uint8_t>(character[0]), static_cast<uint8_t>(character[1]));
+  const uint32_t row = code >> 8, cell = code & 0xFF;
+  if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return kBlank;
+  const size_t slot = (row - 0x21) * 94 + (cell - 0x21);
+  return choice == 0 ? cached(gothic12_, slot, gothic_.get(), code) : cached(mincho12_, slot, mincho_.get(), code);
+}
+
+const TGlyphMask& TGameFont::halfWidth(uint8_t byte) {
+  if (doubleByte_) {
+    if (byte >= 0x20 && byte <= 0x7E) return latin_ ? cached(singles_, byte, latin_.get(), byte) : BuiltInGlyph(byte);
+    if (byte >= 0xA1 && byte <= 0xDF) return cached(singles_, byte, kana_.get(), byte);
+    return kBlank;
+  }
+  const uint32_t code = codePoints_[byte];
+  if (code == 0) return kBlank;
+  if (!latin_) return code == byte ? BuiltInGlyph(byte) : kBlank;
+  return cached(singles_, byte, latin_.get(), code);
+}
+
+const TGlyphMask& TGameFont::cached(Cache& cache, size_t slot, platform::FontFace* face, uint32_t code) {
+  TGlyphMask& mask = cache.masks[slot];
+  if (cache.done[slot]) return mask;
+  cache.done[slot] = 1;
+  mask = {};
+  platform::GlyphBitmap glyph;
+  if (face && face->Glyph(code, glyph)) {
+    const int32_t top = face->Ascent() - glyph.Top;
+    for (int32_t y = 0; y < glyph.Rows; ++y) {
+      const int32_t row = top + y;
+      if (row < 0 || row >= kCell) continue;
+      for (int32_t x = 0; x < glyph.Width; ++x) {
+        const int32_t column = glyph.Left + x;
+        if (column >= 0 && column < kCell && glyph.Pixel(x, y)) mask[row] |= static_cast<uint16_t>(1u << column);
+      }
+    }
+  }
+  return mask;
+}
+
+TGameFont& GameFont() {
+  static TGameFont font([] {
+    const char* folder = std::getenv("VELDRA_FONT_DIR");
+    return std::string(folder && *folder ? folder : TGameFont::kDefaultFolder);
+  }());
+  return font;
+}
+
+}  // namespace veldra

@@ -1,0 +1,73 @@
+// The game's two fonts as 12 x 12 glyph masks: "Orlana" (a gothic) and
+// "Pelmora" (a mincho). Both share one half-width face; they differ in the
+// full-width characters. Glyphs come from the 12-dot Shinonome bitmap fonts,
+// rendered once and kept; without the font files, ASCII comes from a small
+// font of our own and every other character is blank.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+#include "platform/TextEncoding.h"
+
+namespace veldra {
+
+namespace platform {
+class FontFace;
+}
+
+// Row y of the glyph in entry y, pixel x in bit x.
+using TGlyphMask = std::array<uint16_t, 12>;
+
+// The ASCII glyph of the built-in 6 x 12 font; blank outside 0x20..0x7E.
+const TGlyphMask& BuiltInGlyph(uint8_t c);
+
+class TGameFont {
+ public:
+  // The default folder of the font files (the Debian paths of xfonts-shinonome).
+  static constexpr const char* kDefaultFolder = "/usr/share/fonts/X11/misc/";
+
+  // Opens the font files in `folder`; the files it lacks are named in one
+  // warning on stderr.
+  explicit TGameFont(const std::string& folder);
+  ~TGameFont();
+  TGameFont(const TGameFont&) = delete;
+  TGameFont& operator=(const TGameFont&) = delete;
+
+  // Follows the game's code page (platform::GameEncoding()): in Shift-JIS, a lead byte
+  // and its trail byte form one character; in any other code page every byte is
+  // one half-width character.
+  void UpdateEncoding();
+  bool DoubleByte() const { return doubleByte_; }
+  // Bytes of the character at the start of `text` (not empty): 2 for a lead
+  // byte followed by a trail byte in Shift-JIS, else 1.
+  int32_t CharacterLength(std::string_view text) const;
+  // The mask of one character (1 or 2 bytes, as CharacterLength says) in the
+  // gothic (choice 0) or the mincho. Characters no font has are blank.
+  const TGlyphMask& Glyph(int32_t choice, std::string_view character);
+  // True when every font file was found.
+  bool Complete() const;
+
+ private:
+  struct Cache {
+    std::vector<TGlyphMask> masks;
+    std::vector<uint8_t> done;
+  };
+  const TGlyphMask& cached(Cache& cache, size_t slot, platform::FontFace* face, uint32_t code);
+  const TGlyphMask& halfWidth(uint8_t byte);
+
+  std::unique_ptr<platform::FontFace> latin_, kana_, gothic_, mincho_;
+  std::string encoding_;
+  bool doubleByte_ = true;
+  std::array<uint32_t, 256> codePoints_{};  // Unicode of each byte in a single-byte code page; 0 none
+  Cache singles_, gothic12_, mincho12_;
+};
+
+// The fonts of the running program, opened at first use from $VELDRA_FONT_DIR
+// when set, else from the default folder.
+TGameFont& GameFont();
+
+}  // namespace veldra

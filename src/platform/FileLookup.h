@@ -1,0 +1,34 @@
+// Finding files on disk as the kit's games name them: without regard to ASCII
+// letter case (games were made where names are case-blind and are copied in
+// any case), with each folder listed once and kept until the program writes
+// into it. Every reader of game files, saves and sounds included, finds its
+// files here and reads them with ReadFileBytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veldra::platform {
+
+enum class TEntryKind { File, Folder };
+
+// The name of the entry `name` of kind `kind` in `folder` as the disk spells
+// it: the exact name when it exists, else the one that differs only in ASCII
+// letter case (of several, the smallest); empty when there is none.
+std::string FindEntryNoCase(const std::string& folder, const std::string& name, TEntryKind kind);
+// `folder` + the file's name as the disk spells it; empty when absent.
+std::string FindFileNoCase(const std::string& folder, const std::string& name);
+
+// Call after writing into `folder`, so that the next lookup there sees the change.
+void FolderChanged(const std::string& folder);
+// Drops every kept listing.
+void ForgetFolderListings();
+
+// The whole file; EFileOpenError naming it when it cannot be opened or read.
+std::vector<uint8_t> ReadFileBytes(const std::string& path);
+// The first `count` bytes of the file, fewer when it is shorter; EFileOpenError
+// as above.
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count);
+
+}  // namespace veldra::platform

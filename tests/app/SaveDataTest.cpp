@@ -1,0 +1,306 @@
+// Save files written and read by a running headless game: the real games'
+// saves load and play, a game in progress survives save and load byte for
+// byte, and the file's layout rules (order, unknown ids, header, folders).
+#include "app/SaveData.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "game/GameGlobals.h"
+#include "app/GameMain.h"
+#include "game/ResourceLookup.h"
+#include "data/StreamUtils.h"
+#include "engine/PngWriter.h"
+#include "platform/InputDevices.h"
+#include "platform/Platform.h"
+#include "support/HeadlessGame.h"
+#include "support/TestSupport.h"
+#include "ui/GameMessage.h"
+#include "platform/FileLookup.h"
+
+namespace veldra {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
+
+class TNoKeys : public platform::InputDevices {
+ public:
+  void Refresh() override {}
+  bool IsKeyDown(int) override { return false; }
+  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
+  bool ReadJoystick(platform::JoystickState&) override { return false; }
+  uint32_t MouseButtons() override { return 0; }
+};
+
+// A save's top-level chunks by id, in file order.
+std::vector<std::pair<int32_t, std::vector<uint8_t>>> chunksOf(const std::vector<uint8_t>& file) {
+  ReadStream in(file);
+  ReadSignature(in, kSaveDataSignature);
+  std::vector<std::pair<int32_t, std::vector<uint8_t>>> chunks;
+  while (!in.AtEnd()) {
+    int32_t id = ReadPackedInt(in);
+    ReadStream payload = in.Chunk(ReadPackedLength(in));
+    std::string_view bytes = payload.ReadView(payload.Size());
+    chunks.emplace_back(id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  }
+  return chunks;
+}
+
+std::vector<uint8_t> fileOf(const std::vector<std::pair<int32_t, std::vector<uint8_t>>>& chunks) {
+  WriteStream out;
+  WritePackedString(out, kSaveDataSignature);
+  for (const auto& [id, payload] : chunks) {
+    WritePackedInt(out, id);
+    WritePackedInt(out, static_cast<int32_t>(payload.size()));
+    out.Write(payload.data(), payload.size());
+  }
+  return out.TakeBytes();
+}
+
+// The chunk ids of a record's payload, up to its terminating 0.
+std::set<int32_t> recordIds(const std::vector<uint8_t>& payload) {
+  ReadStream in(payload);
+  std::set<int32_t> ids;
+  for (int32_t id; (id = ReadPackedInt(in)) != 0;) {
+    ids.insert(id);
+    in.Skip(ReadPackedLength(in));
+  }
+  return ids;
+}
+
+// Two saves of the same state: everything but the header's time is the same.
+void expectSameSave(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  auto chunksA = chunksOf(a), chunksB = chunksOf(b);
+  ASSERT_EQ(chunksA.size(), chunksB.size());
+  for (size_t i = 0; i < chunksA.size(); ++i) {
+    ASSERT_EQ(chunksA[i].first, chunksB[i].first);
+    if (chunksA[i].first == 100) {
+      TLcfgSaveHeader headerA, headerB;
+      test::LoadBytes(headerA, chunksA[i].second);
+      test::LoadBytes(headerB, chunksB[i].second);
+      headerA.SaveTime = headerB.SaveTime = 0;
+      EXPECT_EQ(test::SavedBytes(headerA), test::SavedBytes(headerB));
+    } else {
+      EXPECT_EQ(chunksA[i].second, chunksB[i].second) << "chunk " << chunksA[i].first;
+    }
+  }
+}
+
+class SaveGame : public testing::Test {
+ protected:
+  // The headless program on the game in `folder`, as the main form starts it.
+  void start(const std::string& folder) {
+    headless_.reset();
+    headless_ = std::make_unique<test::THeadlessGame>(folder, keys_);
+    form_ = headless_->Form.get();
+  }
+  // A new game on the demo, played until its opening message is up.
+  void demoInProgress() {
+    save().NewGame(*form_->MapTree);
+    GameSystem().Scene = kSceneField;
+    frames(40);
+    ASSERT_TRUE(form_->MessageWindow->IsOpen());
+    ASSERT_TRUE(save().Interpreter.IsRunning());
+  }
+  // Main-loop passes, drawn every tenth (as the loop draws when it lags).
+  void frames(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(form_->RunFrame(i % 10 == 0));
+  }
+  std::vector<uint8_t> slotBytes(int32_t slot) { return platform::ReadFileBytes(save().SlotFileName(slot)); }
+  void writeSlot(int32_t slot, const std::vector<uint8_t>& bytes) {
+    WriteFileBytes(game_.Path() + "Save" + (slot < 10 ? "0" : "") + std::to_string(slot) + ".lsd", bytes);
+  }
+  TLcfgSaveData& save() { return *form_->SaveData; }
+
+  test::TempFolder game_;
+  TNoKeys keys_;
+  std::unique_ptr<test::THeadlessGame> headless_;
+  TFormLcfGameMain* form_ = nullptr;
+};
+
+// On a copy of the demo game, so that its saves go to a folder of the test.
+class DemoSave : public SaveGame {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
+    fs::copy(kDemo, game_.Path(), fs::copy_options::recursive);
+    start(game_.Path());
+  }
+};
+
+TEST_F(SaveGame, EveryRealSaveLoadsAndPlaysOnItsMap) {
+  VELDRA_REQUIRE_FIXTURES();
+  const std::regex slotName("save(\\d\\d)\\.lsd", std::regex::icase);
+  int32_t loaded = 0;
+  for (const std::string& name : test::FixtureGames()) {
+    const std::string folder = test::FixtureGamesFolder() + name + "/";
+    start(folder);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      std::smatch match;
+      const std::string file = entry.path().filename().string();
+      if (!std::regex_match(file, match, slotName)) continue;
+      SCOPED_TRACE(name + "/" + file);
+      const int32_t slot = std::stoi(match[1]);
+      ASSERT_TRUE(save().LoadGame(slot));
+      EXPECT_GT(save().Header.SaveTime, 0);
+      const int32_t mapId = save().Hero.MapId;
+      ASSERT_GT(mapId, 0);
+      EXPECT_EQ(form_->Map->Id, mapId);
+      GameSystem().Scene = kSceneField;
+      frames(60);
+      EXPECT_EQ(GameSystem().Scene, kSceneField);
+      ++loaded;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+}
+
+TEST_F(DemoSave, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
+  demoInProgress();
+  const int32_t x = save().Hero.X, y = save().Hero.Y;
+  save().SaveGame(1);
+  frames(30);
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(save().Hero.X, x);
+  EXPECT_EQ(save().Hero.Y, y);
+  EXPECT_TRUE(save().Interpreter.IsRunning());
+  save().SaveGame(2);
+  expectSameSave(slotBytes(1), slotBytes(2));
+  EXPECT_FALSE(fs::exists(save().SlotFileName(1) + ".new"));
+
+  // Every object is written, in order, the three missing ones as an empty payload.
+  const auto chunks = chunksOf(slotBytes(1));
+  ASSERT_EQ(chunks.size(), 15u);
+  for (int32_t i = 0; i < 15; ++i) {
+    EXPECT_EQ(chunks[static_cast<size_t>(i)].first, 100 + i);
+    if (i == 2 || i == 3 || i == 12) EXPECT_EQ(chunks[static_cast<size_t>(i)].second, std::vector<uint8_t>{0});
+  }
+}
+
+TEST_F(DemoSave, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {
+  demoInProgress();
+  save().SaveGame(1);
+  auto chunks = chunksOf(slotBytes(1));
+  std::reverse(chunks.begin(), chunks.end());
+  chunks.insert(chunks.begin() + 3, {{99, {1, 2, 3}}, {115, {}}, {40000, {0}}});
+  writeSlot(2, fileOf(chunks));
+
+  ASSERT_TRUE(save().LoadGame(2));
+  save().SaveGame(3);
+  expectSameSave(slotBytes(1), slotBytes(3));
+  // Only the header is read for the slot list, wherever it stands.
+  ASSERT_TRUE(save().LoadHeader(2));
+  EXPECT_GT(save().Header.SaveTime, 0);
+}
+
+TEST_F(DemoSave, ASignatureAloneLoadsAsAFreshGame) {
+  save().ResetAll();
+  std::vector<TStoredObject*> objects = {&save().System, &save().Actors, &save().Party, &save().Teleport,
+                                         &save().Interpreter, &save().CommonEvents};
+  std::vector<std::vector<uint8_t>> fresh;
+  for (TStoredObject* object : objects) fresh.push_back(test::SavedBytes(*object));
+
+  demoInProgress();
+  save().SaveGame(1);  // a header with a time, to be replaced
+  WriteStream signature;
+  WritePackedString(signature, kSaveDataSignature);
+  writeSlot(1, signature.Bytes());
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(save().Header.SaveTime, 0);
+  EXPECT_EQ(save().Hero.MapId, 0);
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(test::SavedBytes(*objects[i]), fresh[i]) << i;
+  EXPECT_TRUE(save().LoadHeader(1));
+  EXPECT_EQ(save().Header.SaveTime, 0);
+}
+
+TEST_F(DemoSave, MissingAndCorruptSlots) {
+  demoInProgress();
+  save().SaveGame(1);
+  const std::vector<uint8_t> good = slotBytes(1);
+  const int32_t mapId = save().Hero.MapId;
+  EXPECT_FALSE(save().LoadGame(9));
+  EXPECT_EQ(save().Hero.MapId, mapId);  // nothing was reset
+
+  WriteStream otherKind;
+  WritePackedString(otherKind, "LcfMapUnit");
+  std::vector<uint8_t> tooLong = fileOf({});
+  tooLong.insert(tooLong.end(), {101, 0x7F, 0});
+  struct TCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool headerReadable;  // the slot list reads no further than the header
+  };
+  const TCase cases[] = {
+      {"another file's signature", otherKind.Bytes(), false},
+      {"an empty file", {}, false},
+      {"cut inside the last chunk", std::vector<uint8_t>(good.begin(), good.end() - 3), true},
+      {"a chunk longer than the file", tooLong, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeSlot(2, c.bytes);
+    EXPECT_EQ(test::ErrorOf([&] { save().LoadGame(2); }), "Stream read error");
+    EXPECT_EQ(save().LoadHeader(2), c.headerReadable);
+  }
+}
+
+TEST_F(DemoSave, TheHeaderOfAPartyOfTwo) {
+  demoInProgress();
+  TLcfgPartyInfo& party = save().Party;
+  ASSERT_EQ(party.MemberCount(), 2);
+  TLcfgPlayerItem& leader = *party.MemberAt(0);
+  leader.Hp = 7;
+  party.MemberAt(1)->SetFace("Faces", 3);  // an event's face wins over the database's
+  save().SaveGame(4);
+
+  const auto chunks = chunksOf(slotBytes(4));
+  ASSERT_EQ(chunks.front().first, 100);
+  // (Index 0 of the leader's face is the chunk's default, so it is left out.)
+  EXPECT_EQ(recordIds(chunks.front().second), (std::set<int32_t>{1, 11, 12, 13, 21, 23, 24}));
+  ASSERT_TRUE(save().LoadHeader(4));
+  const TLcfgSaveHeader& header = save().Header;
+  EXPECT_GT(header.SaveTime, 40000);  // a day count of this century
+  EXPECT_EQ(header.LeaderName, leader.GetName());
+  EXPECT_EQ(header.LeaderLevel, leader.Level);
+  EXPECT_EQ(header.LeaderHp, 7);
+  EXPECT_EQ(header.FaceName[0], "Faces");
+  EXPECT_EQ(header.FaceIndex[0], 0);
+  EXPECT_EQ(header.FaceName[1], "Faces");
+  EXPECT_EQ(header.FaceIndex[1], 3);
+  EXPECT_TRUE(header.FaceName[2].empty());
+}
+
+TEST_F(DemoSave, AReadOnlyGameSavesToTheDocumentsFolder) {
+  test::TempFolder home;
+  const char* oldHome = std::getenv("XDG_DATA_HOME");
+  const std::string restore = oldHome ? oldHome : "";
+  setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+  demoInProgress();
+  Startup().ExeReadOnly = true;
+  Startup().GameFolderName = "Quest";
+  save().SaveGame(7);
+  const std::string expected = GetPersonalFolder() + "Quest/Save07.lsd";
+  EXPECT_EQ(expected.rfind(home.Path(), 0), 0u);
+  EXPECT_TRUE(fs::exists(expected));
+  EXPECT_FALSE(fs::exists(game_.Path() + "Save07.lsd"));
+  EXPECT_TRUE(save().LoadGame(7));
+  if (oldHome) setenv("XDG_DATA_HOME", restore.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(DemoSave, ASlotThatCannotBeWrittenRaisesTheFileErrorAndKeepsNoTemporary) {
+  demoInProgress();
+  // A folder in the slot's place cannot be replaced by a file.
+  fs::create_directories(game_.Path() + "Save08.lsd/inside");
+  EXPECT_EQ(test::ErrorOf([&] { save().SaveGame(8); }), EFileOpenError(save().SlotFileName(8)).what());
+  EXPECT_FALSE(fs::exists(game_.Path() + "Save08.lsd.new"));
+  EXPECT_TRUE(fs::is_directory(game_.Path() + "Save08.lsd/inside"));
+}
+
+}  // namespace
+}  // namespace veldra

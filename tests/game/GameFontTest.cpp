@@ -1,0 +1,132 @@
+#include "game/GameFont.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "support/UiTestSupport.h"
+#include "game/ResourceLookup.h"
+#include "platform/FontFace.h"
+#include "platform/TextEncoding.h"
+
+namespace veldra {
+namespace {
+
+bool blank(const TGlyphMask& m) {
+  for (uint16_t row : m)
+    if (row) return false;
+  return true;
+}
+
+// The mask a face gives for one of its codes, placed as the game font places it.
+TGlyphMask faceMask(const char* file, uint32_t code) {
+  auto face = platform::FontFace::Open(std::string(TGameFont::kDefaultFolder) + file, 12);
+  TGlyphMask mask{};
+  platform::GlyphBitmap g;
+  if (!face || !face->Glyph(code, g)) return mask;
+  for (int32_t y = 0; y < g.Rows; ++y)
+    for (int32_t x = 0; x < g.Width; ++x)
+      if (g.Pixel(x, y)) mask[face->Ascent() - g.Top + y] |= static_cast<uint16_t>(1u << (g.Left + x));
+  return mask;
+}
+
+class GameFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!font_.Complete()) GTEST_SKIP() << "xfonts-shinonome is not installed";
+  }
+  void TearDown() override {
+    platform::SetGameEncoding(platform::kDefaultGameEncoding);
+    font_.UpdateEncoding();
+  }
+  TGameFont font_{TGameFont::kDefaultFolder};
+};
+
+TEST_F(GameFontTest, ShiftJisCharactersMapToTheirJisCells) {
+  const struct {
+    const char* Sjis;
+    uint32_t Jis;
+  } cases[] = {
+      {"\x81\x40", 0x2121}, {"\x81\x80", 0x2160}, {"\x82\x9F", 0x2421}, {"\x82\xF1", 0x2473}, {"\x88\x9F", 0x3021},
+      {"\x89\x40", 0x3121}, {"\x9F\xFC", 0x5E7E}, {"\xE0\x40", 0x5F21}, {"\xEA\xA4", 0x7426}, {"\x83\x5C", 0x253D},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(font_.CharacterLength(c.Sjis), 2) << c.Jis;
+    EXPECT_EQ(font_.Glyph(0, c.Sjis), faceMask("shnmk12.pcf.gz", c.Jis)) << std::hex << c.Jis;
+    EXPECT_EQ(font_.Glyph(1, c.Sjis), faceMask("shnmk12min.pcf.gz", c.Jis)) << std::hex << c.Jis;
+  }
+  EXPECT_FALSE(blank(font_.Glyph(0, "\x88\x9F")));
+  EXPECT_NE(font_.Glyph(0, "\x82\xA0"), font_.Glyph(1, "\x82\xA0"));  // the kana differ
+  // Lead bytes beyond JIS X 0208 (user-defined area) and unassigned cells are blank.
+  EXPECT_TRUE(blank(font_.Glyph(0, "\xF0\x40")));
+  EXPECT_TRUE(blank(font_.Glyph(0, "\x85\x40")));
+}
+
+TEST_F(GameFontTest, SingleBytesInShiftJis) {
+  EXPECT_EQ(font_.Glyph(0, "A"), faceMask("shnm6x12a.pcf.gz", 'A'));
+  EXPECT_EQ(font_.Glyph(1, "A"), font_.Glyph(0, "A"));
+  EXPECT_EQ(font_.Glyph(0, "\xB1"), faceMask("shnm6x12r.pcf.gz", 0xB1));  // half-width katakana
+  EXPECT_FALSE(blank(font_.Glyph(0, "\xDF")));
+  EXPECT_TRUE(blank(font_.Glyph(0, "\x80")));
+  EXPECT_TRUE(blank(font_.Glyph(0, "\xFD")));
+  EXPECT_TRUE(blank(font_.Glyph(0, "\x88")));  // a lone lead byte
+  // A lead byte takes the next byte only when that can be a trail byte.
+  EXPECT_EQ(font_.CharacterLength("\x88"), 1);
+  EXPECT_EQ(font_.CharacterLength("\x88 "), 1);
+  EXPECT_EQ(font_.CharacterLength("\x88\x7F"), 1);
+  EXPECT_EQ(font_.CharacterLength("\xB1\x40"), 1);
+  EXPECT_EQ(font_.CharacterLength("A\x40"), 1);
+}
+
+TEST_F(GameFontTest, SingleByteCodePagesUseTheirOwnLetters) {
+  ASSERT_TRUE(platform::SetGameEncoding("CP1252"));
+  font_.UpdateEncoding();
+  EXPECT_FALSE(font_.DoubleByte());
+  EXPECT_EQ(font_.CharacterLength("\xE9\x40"), 1);
+  EXPECT_EQ(font_.Glyph(0, "\xE9"), faceMask("shnm6x12a.pcf.gz", 0xE9));  // é
+  EXPECT_FALSE(blank(font_.Glyph(0, "\xE9")));
+  EXPECT_TRUE(blank(font_.Glyph(0, "\x80")));  // the euro sign: not in the face
+  ASSERT_TRUE(platform::SetGameEncoding("CP1251"));
+  font_.UpdateEncoding();
+  EXPECT_TRUE(blank(font_.Glyph(0, "\xC0")));  // Cyrillic A: not in the face, blank
+  EXPECT_EQ(font_.Glyph(0, "A"), faceMask("shnm6x12a.pcf.gz", 'A'));
+  platform::SetGameEncoding(platform::kDefaultGameEncoding);
+  font_.UpdateEncoding();
+  EXPECT_TRUE(font_.DoubleByte());
+  EXPECT_EQ(font_.CharacterLength("\xE9\x40"), 2);
+}
+
+TEST(GameFontFallback, WithoutFontFilesAsciiComesFromTheBuiltInFont) {
+  ::testing::internal::CaptureStderr();
+  TGameFont font("/nonexistent/fonts");
+  const std::string warning = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+  EXPECT_NE(warning.find("shnmk12.pcf.gz"), std::string::npos);
+  EXPECT_FALSE(font.Complete());
+  EXPECT_EQ(font.Glyph(0, "A"), BuiltInGlyph('A'));
+  EXPECT_TRUE(blank(font.Glyph(0, "\x88\x9F")));
+  EXPECT_TRUE(blank(font.Glyph(1, "\x82\xA0")));
+  EXPECT_TRUE(blank(font.Glyph(0, "\xB1")));
+  ASSERT_TRUE(platform::SetGameEncoding("CP1252"));
+  font.UpdateEncoding();
+  EXPECT_EQ(font.Glyph(0, "z"), BuiltInGlyph('z'));
+  EXPECT_TRUE(blank(font.Glyph(0, "\xE9")));
+  platform::SetGameEncoding(platform::kDefaultGameEncoding);
+}
+
+TEST(BuiltInFont, EveryPrintableCharacterHasItsOwnGlyphInsideTheCell) {
+  std::set<TGlyphMask> seen;
+  for (int32_t c = 0x21; c <= 0x7E; ++c) {
+    const TGlyphMask& m = BuiltInGlyph(static_cast<uint8_t>(c));
+    EXPECT_FALSE(blank(m)) << char(c);
+    EXPECT_TRUE(seen.insert(m).second) << char(c) << " looks like another character";
+    for (int32_t row = 0; row < 12; ++row) EXPECT_EQ(m[row] & ~0x1F, 0) << char(c) << " is wider than 5 pixels";
+    EXPECT_EQ(m[0] | m[1] | m[11], 0) << char(c);
+  }
+  EXPECT_TRUE(blank(BuiltInGlyph(' ')));
+  EXPECT_TRUE(blank(BuiltInGlyph(0x7F)));
+  EXPECT_TRUE(blank(BuiltInGlyph(0xC0)));
+}
+
+}  // namespace
+}  // namespace veldra
