@@ -21,8 +21,9 @@ const char kStackOverflow[] = "Event call stack overflow.";
 
 bool waitsForClosedWindow(int32_t code) {
   switch (code) {
-    case 10710: case 10720: case 10740: case 10810: case 10830: case 11010: case 11020: case 11110:
-    case 11120: case 11130: case 11560: case 11910: case 11950: case scGameOver: case scReturnToTitle:
+    case scStartEventBattle: case scStartShop: case scStartNameEntry: case scTeleport: case scTeleportToVariables:
+    case scEraseScreen: case scShowScreen: case scShowPicture: case scMovePicture: case scErasePicture:
+    case scPlayMovie: case scOpenSaveMenu: case scOpenMainMenu: case scGameOver: case scReturnToTitle:
       return true;
   }
   return false;

@@ -19,39 +19,12 @@
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
 #include "game/ResultTarget.h"
+#include "script/CommandCodes.h"
 
 namespace veldra {
 
 class TLcfgCharacter;
 
-// Command codes the interpreter core and the message and flow commands know.
-enum TScriptCode : int32_t {
-  scEnd = 0,
-  scCallCommonEvent = 1005,
-  scShowMessage = 10110,
-  scMessageOptions = 10120,
-  scChangeFace = 10130,
-  scShowChoices = 10140,
-  scInputNumber = 10150,
-  scControlSwitches = 10210,
-  scMessageLine = 20110,
-  scChoiceCase = 20140,
-  scWait = 11410,
-  scConditionalBranch = 12010,
-  scElseBranch = 22010,
-  scLabel = 12110,
-  scJumpToLabel = 12120,
-  scLoop = 12210,
-  scBreakLoop = 12220,
-  scLoopEnd = 22210,
-  scEndEventProcessing = 12310,
-  scEraseEvent = 12320,
-  scCallEvent = 12330,
-  scComment = 12410,
-  scCommentLine = 22410,
-  scGameOver = 12420,
-  scReturnToTitle = 12510,
-};
 
 // Character ids of event commands beyond the map events' own.
 inline constexpr int32_t kHeroCharacter = 10001;
