@@ -138,6 +138,11 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
  private:
   // Executes the line (Index already past it); false stops for this frame.
   bool execute(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The commands of the game's state (switches, variables, party, actors,
+  // permissions) and those of the map (characters, screen, sound); each false
+  // for a code it does not carry out.
+  bool executeGameCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  bool executeMapCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   // The message and flow commands.
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -1,4 +1,4 @@
-// The commands that change the game's switches.
+// The commands of the game's state: switches, variables, the party and actors.
 #include <algorithm>
 
 #include "game/LGD_System.h"
@@ -25,6 +25,13 @@ void forEachTarget(const TLcfEventScriptLine& line, const TLcfgSystem& system, i
 }
 
 }  // namespace
+
+bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData&, const TLcfEventScriptLine& line) {
+  switch (line.Code) {
+    case scControlSwitches: controlSwitches(line); return true;
+  }
+  return false;
+}
 
 void TLcfgBaseScripter::controlSwitches(const TLcfEventScriptLine& line) {
   TFieldWorld& world = FieldWorld();

@@ -58,7 +58,6 @@ bool TLcfgBaseScripter::execute(TLcfgScriptData& frame, const TLcfEventScriptLin
     case scChangeFace: changeFace(line); break;
     case scShowChoices: showChoices(frame, line); break;
     case scInputNumber: inputNumber(line); break;
-    case scControlSwitches: controlSwitches(line); break;
     case scChoiceCase: enterOrSkip(frame, line, line.GetParam(0)); break;
     case scWait: wait(line); break;
     case scConditionalBranch: conditionalBranch(frame, line); break;
@@ -79,8 +78,11 @@ bool TLcfgBaseScripter::execute(TLcfgScriptData& frame, const TLcfEventScriptLin
       break;
     case scGameOver: gameOver(); break;
     case scReturnToTitle: returnToTitle(); break;
-    // Labels, loop starts, continuation lines, the lines that close a
-    // structure and every code without a handler are passed over.
+    default:
+      if (executeGameCommand(frame, line) || executeMapCommand(frame, line)) break;
+      // Labels, loop starts, continuation lines, the lines that close a
+      // structure and every code without a handler are passed over.
+      break;
   }
   return true;
 }
