@@ -296,7 +296,9 @@ int32_t TLcfgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
   int32_t tile = 0;
   for (int32_t i = 0; i < Events.Count(); ++i) {
     const TLcfgMapEvent& e = *Events.GetItem(i);
-    if (e.X == x && e.Y == y && !e.Through && e.Layer == layerBelow && e.CharsetName.empty() && e.Id != exceptId)
+    // An erased event is gone: it neither blocks nor carries.
+    if (e.Active && e.X == x && e.Y == y && !e.Through && e.Layer == layerBelow && e.CharsetName.empty() &&
+        e.Id != exceptId)
       tile = e.CharsetIndex + kUpperBase;
   }
   return tile;

@@ -175,6 +175,10 @@ TEST(LGD_Map, TileEventsStandInForTheUpperTile) {
   world.Event(1).Through = 1;
   EXPECT_TRUE(map.TilePassable(3, 3, 0, 4));
   world.Event(1).Through = 0;
+  world.Event(1).Active = 0;  // erased: no longer there
+  EXPECT_EQ(map.TileEventAt(3, 3, 0), 0);
+  EXPECT_TRUE(map.TilePassable(3, 3, 0, 4));
+  world.Event(1).Active = 1;
   world.Event(1).Layer = layerSame;
   EXPECT_TRUE(map.TilePassable(3, 3, 0, 4));
   EXPECT_EQ(map.EventIdAt(5, 5), 2);
