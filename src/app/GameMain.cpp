@@ -387,6 +387,8 @@ int RunVeldra(int argc, char** argv) {
         ChoraleUpdate();  // fades, and the mixing of a device without its own audio thread
         control->FrameWaited(waits);
       };
+      // A fade under way goes on while the player is in another window.
+      form.NimbusDraw->OnPaused = [] { ChoraleUpdate(); };
       form.FormShow();
       status = form.NimbusDraw->Run();
     } catch (const std::exception& e) {

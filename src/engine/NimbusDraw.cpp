@@ -145,6 +145,7 @@ void TNimbusDraw::WaitFrame() {
     while (!(display_.BitsPerPixel() >= 16 && active_)) {
       display_.WaitEvent(100);
       ProcessMessages();
+      if (OnPaused) OnPaused();
     }
     ResetTiming();
   }

@@ -65,6 +65,9 @@ class TNimbusDraw {
   std::function<void()> OnModeChange;
   // Called at the end of every frame wait with the number of waits so far (1 for the first).
   std::function<void(uint64_t)> OnFrameWaited;
+  // Called about every 100 ms while a frame wait is paused for an inactive
+  // window, so that timers of the program (sound fades) keep running.
+  std::function<void()> OnPaused;
 
   // One-time set-up: shows the window in the current screen mode.
   void Initialize();

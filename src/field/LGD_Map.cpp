@@ -41,6 +41,12 @@ int32_t wrap(int32_t v, int32_t size) {
   return v < 0 ? v + size : v;
 }
 
+// Along an axis where the map is smaller than the screen the scroll is always
+// 0 (the map at the screen's top or left edge): bounding by the largest scroll
+// first would give a negative value for one request and 0 for the next, and
+// the map would jump to and fro with every step of the hero.
+int32_t clampScroll(int32_t v, int32_t span, int32_t view) { return std::clamp(v, 0, std::max(0, span - view)); }
+
 }  // namespace
 
 TFieldWorld& FieldWorld() {
@@ -177,7 +183,7 @@ void TLcfgMap::SetScrollX(int32_t v) {
   if (LoopsHorizontally())
     ScrollX = wrap(v, span);
   else
-    ScrollX = v < 0 ? 0 : std::min(v, span - kViewWidth);
+    ScrollX = clampScroll(v, span, kViewWidth);
 }
 
 void TLcfgMap::SetScrollY(int32_t v) {
@@ -185,7 +191,7 @@ void TLcfgMap::SetScrollY(int32_t v) {
   if (LoopsVertically())
     ScrollY = wrap(v, span);
   else
-    ScrollY = v < 0 ? 0 : std::min(v, span - kViewHeight);
+    ScrollY = clampScroll(v, span, kViewHeight);
 }
 
 bool TLcfgMap::ScrollRight(int32_t d) {
@@ -292,7 +298,9 @@ int32_t TLcfgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {
   int32_t tile = 0;
   for (int32_t i = 0; i < Events.Count(); ++i) {
     const TLcfgMapEvent& e = *Events.GetItem(i);
-    if (e.X == x && e.Y == y && !e.Through && e.Layer == layerBelow && e.CharsetName.empty() && e.Id != exceptId)
+    // An erased event is gone: it neither blocks nor carries.
+    if (e.Active && e.X == x && e.Y == y && !e.Through && e.Layer == layerBelow && e.CharsetName.empty() &&
+        e.Id != exceptId)
       tile = e.CharsetIndex + kUpperBase;
   }
   return tile;

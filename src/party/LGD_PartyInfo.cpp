@@ -177,6 +177,8 @@ void TLcfgPartyInfo::AddItems(int32_t item, int32_t n) {
   if (int32_t i = indexOf(item); i >= 0) {
     uint8_t& count = ItemCounts[static_cast<size_t>(i)];
     count = static_cast<uint8_t>(std::min<int64_t>(kMaxItemCount, static_cast<int64_t>(count) + n));
+    // As with removing: a changed stack starts its uses again.
+    ItemUses[static_cast<size_t>(i)] = 0;
     return;
   }
   auto at = std::lower_bound(ItemIds.begin(), ItemIds.end(), item) - ItemIds.begin();

@@ -53,7 +53,7 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   void DrawFace(int32_t slot, TNimbusBoard& screen, int32_t x, int32_t y);
   const TNimbusSheet& FaceOf(int32_t slot) const { return faces_[static_cast<size_t>(slot)]; }
 
-  // Items.
+  // Items. Adding or removing pieces starts the item's use counter again.
   void AddItems(int32_t item, int32_t n);
   void RemoveItems(int32_t item, int32_t n);
   int32_t CountItem(int32_t item) const;

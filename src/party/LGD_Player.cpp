@@ -494,7 +494,8 @@ bool TLcfgPlayerItem::IsEquipped(int32_t item) const {
 bool TLcfgPlayerItem::kindFits(int32_t slot, const TLcfItemItem& item) const {
   switch (slot) {
     case 0: return item.Kind == ikWeapon;
-    case 1: return item.Kind == ikShield || (item.Kind == ikWeapon && TwoWeapons);
+    // A two-weapon actor's second hand holds a weapon, never a shield.
+    case 1: return TwoWeapons ? item.Kind == ikWeapon : item.Kind == ikShield;
     case 2: return item.Kind == ikArmour;
     case 3: return item.Kind == ikHelmet;
     case 4: return item.Kind == ikAccessory;

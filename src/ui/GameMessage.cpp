@@ -446,7 +446,8 @@ void TLcfMessageWindow::Draw() {
       host_.Screen().DrawSheet(X + (system.FaceRight != 0 ? 256 : 16), Y + 16, system.FaceSheet.Bounds(),
                                system.FaceSheet);
   }
-  if (IsOpen() && !Active && !numberActive_ && FrameCounter / 20 % 2 == 0 &&
+  // A number input asked for shows no arrow, even before its digits appear.
+  if (IsOpen() && !Active && Digits == 0 && FrameCounter / 20 % 2 == 0 &&
       (WaitForKey || (AllShown() && !AutoClose)))
     host_.SystemGraphic().DrawDownArrow(X + Width / 2 - 8, Y + Height - 8);
   gold_->Draw();

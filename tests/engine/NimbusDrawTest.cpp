@@ -114,5 +114,56 @@ TEST_F(NimbusDrawSchedule, AnErrorEndsTheProgramWithItsMessageAndAFailureStatus)
   EXPECT_EQ(draw_.ScreenMode(), TScreenMode::smWindow);  // so that the message is visible
 }
 
+// A window the player leaves for `awayWaits` event waits of the given
+// length; waiting moves the clock on.
+class LeavingDisplay : public platform::Display {
+ public:
+  LeavingDisplay(StallClock& clock, int awayWaits) : clock_(clock), awayWaits_(awayWaits) {}
+  void Present(const uint16_t*) override {}
+  void SetScreenMode(bool, bool, bool&) override {}
+  void SetTitle(const std::string&) override {}
+  void PollEvents(std::vector<platform::WindowEvent>& out) override {
+    if (Leave) {
+      out.push_back({platform::WindowEvent::Type::Deactivated});
+      Leave = false;
+    } else if (awayWaits_ == 0) {
+      out.push_back({platform::WindowEvent::Type::Activated});
+      awayWaits_ = -1;
+    }
+  }
+  void WaitEvent(int timeoutMs) override {
+    clock_.now += static_cast<uint32_t>(timeoutMs);
+    if (awayWaits_ > 0) --awayWaits_;
+  }
+  int BitsPerPixel() override { return 16; }
+  bool Leave = false;
+
+ private:
+  StallClock& clock_;
+  int awayWaits_;
+};
+
+TEST(NimbusDrawPause, TheProgramsTimersRunOnWhileTheWindowIsInactive) {
+  StallClock clock;
+  LeavingDisplay display(clock, 30);
+  std::unique_ptr<platform::Platform> headless = platform::CreateHeadlessPlatform();
+  TNimbusDraw draw(clock, display, *headless->Messages);
+  draw.SetFrameRate(60);
+  draw.SetMaxLag(20);
+  draw.Initialize();
+  std::vector<uint32_t> ticks;
+  draw.OnPaused = [&] { ticks.push_back(clock.now); };
+  draw.WaitFrame();
+  EXPECT_TRUE(ticks.empty());  // not while the game runs
+  display.Leave = true;
+  draw.WaitFrame();  // returns once the window is active again, 3 s later
+  ASSERT_GE(ticks.size(), 30u);
+  for (size_t i = 1; i < ticks.size(); ++i) EXPECT_LE(ticks[i] - ticks[i - 1], 100u) << i;
+  EXPECT_GE(ticks.back() - ticks.front(), 2900u);
+  const size_t paused = ticks.size();
+  draw.WaitFrame();
+  EXPECT_EQ(ticks.size(), paused);
+}
+
 }  // namespace
 }  // namespace veldra

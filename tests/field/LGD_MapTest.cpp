@@ -19,12 +19,15 @@ TEST(LGD_Map, ScrollIsClampedOrWrapped) {
       {20, 15, TLcfMap::kNoLoop, -500, -500, 0, 0},
       {30, 20, TLcfMap::kNoLoop, 29 * 256 - 2304, 19 * 256 - 1792, 2560, 1280},  // the largest scroll
       {30, 20, TLcfMap::kNoLoop, 1000, 300, 1000, 300},
-      {10, 8, TLcfMap::kNoLoop, 100, 100, 2560 - 5120, 2048 - 3840},  // narrower than the screen
+      {10, 8, TLcfMap::kNoLoop, 100, 100, 0, 0},  // smaller than the screen: always at its top left
       {10, 8, TLcfMap::kNoLoop, -1, -1, 0, 0},
+      {10, 8, TLcfMap::kNoLoop, 9999, -9999, 0, 0},
+      {12, 30, TLcfMap::kNoLoop, 300, 300, 0, 300},  // only the narrow axis stays
+      {40, 10, TLcfMap::kNoLoop, 300, 300, 300, 0},
       {30, 20, TLcfMap::kLoopHorizontal, -256, -256, 30 * 256 - 256, 0},
       {30, 20, TLcfMap::kLoopVertical, -256, 20 * 256 + 5, 0, 5},
       {30, 20, TLcfMap::kLoopBoth, -30 * 256 * 3 - 1, 20 * 256 * 2, 30 * 256 - 1, 0},
-      {0, 0, TLcfMap::kLoopBoth, 700, 700, -5120, -3840},  // a looping map of size 0 does not loop
+      {0, 0, TLcfMap::kLoopBoth, 700, 700, 0, 0},  // a looping map of size 0 does not loop
   };
   for (const auto& c : cases) {
     TTestWorld world(c.Width, c.Height, c.Loop);
@@ -172,6 +175,10 @@ TEST(LGD_Map, TileEventsStandInForTheUpperTile) {
   world.Event(1).Through = 1;
   EXPECT_TRUE(map.TilePassable(3, 3, 0, 4));
   world.Event(1).Through = 0;
+  world.Event(1).Active = 0;  // erased: no longer there
+  EXPECT_EQ(map.TileEventAt(3, 3, 0), 0);
+  EXPECT_TRUE(map.TilePassable(3, 3, 0, 4));
+  world.Event(1).Active = 1;
   world.Event(1).Layer = layerSame;
   EXPECT_TRUE(map.TilePassable(3, 3, 0, 4));
   EXPECT_EQ(map.EventIdAt(5, 5), 2);

@@ -223,6 +223,33 @@ TEST(LGD_Party, TheMapScrollsWithTheHeroUpToItsEdges) {
   }
 }
 
+TEST(LGD_Party, AMapSmallerThanTheScreenStaysStill) {
+  const struct {
+    int32_t Width, Height;
+  } cases[] = {{12, 15}, {20, 10}, {12, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+    THeroWorld world(c.Width, c.Height);
+    place(world, c.Width / 2, c.Height / 2, dirDown);
+    EXPECT_EQ(world.Map.ScrollX, 0);
+    EXPECT_EQ(world.Map.ScrollY, 0);
+    // Walking in every direction and jumping: the view never moves.
+    for (int key : {vk::kRight, vk::kDown, vk::kLeft, vk::kUp, vk::kRight, vk::kDown}) {
+      for (int32_t n = 0; n < 40; ++n) {
+        world.FrameWith({key});
+        ASSERT_EQ(world.Map.ScrollX, 0) << "frame " << n;
+        ASSERT_EQ(world.Map.ScrollY, 0) << "frame " << n;
+      }
+      world.FinishStep();
+    }
+    world.HeroParty.Jump(world.HeroParty.X + 2, world.HeroParty.Y + 1);
+    world.FinishStep();
+    EXPECT_EQ(world.Map.ScrollX, 0);
+    EXPECT_EQ(world.Map.ScrollY, 0);
+    EXPECT_TRUE(world.Scrolls.empty());
+  }
+}
+
 TEST(LGD_Party, TheViewFollowsAJumpAndSettlesOnATile) {
   const struct {
     int32_t ToX, ToY;

@@ -228,6 +228,19 @@ TEST(LGD_Ship, VehiclesGoWhereTheirTerrainAndWaterAllow) {
     ship.Through = c.Through;
     EXPECT_EQ(ship.CanMove(x, 5, 5, x + 1), c.CanMove);
   }
+  // An erased tile event no longer covers the water.
+  THeroWorld world;
+  world.Terrain(kWater).BoatPass = 1;
+  world.PaintTerrain(7, 5, kWater);
+  world.PaintUpper(7, 5, 2, 31);
+  world.AddMapEvent(1, 7, 5, "", 3);
+  world.RebuildEvents();
+  world.ChipSet().UpperFlags[3] = 15;
+  world.HeroParty.X = 0;
+  world.PlaceShip(vkBoat, 6, 5);
+  EXPECT_FALSE(world.Ship(vkBoat).CanMove(6, 5, 5, 7));
+  world.Event(1).Active = 0;
+  EXPECT_TRUE(world.Ship(vkBoat).CanMove(6, 5, 5, 7));
 }
 
 TEST(LGD_Ship, TheHeroWalksOverTheGroundedAirshipButNotIntoABoat) {

@@ -339,6 +339,23 @@ TEST_F(FieldScene, AnEncounterStartsABattleOfTheTerrainsSpecialKind) {
   }
 }
 
+TEST_F(FieldScene, TheMapMusicComesBackAfterABattleWithoutFadingIn) {
+  startInTown();
+  field().RequestTeleport(3, 10, 10, 0);  // the meadow, where troops roam
+  frames(30);
+  ASSERT_EQ(hero().MapId, 3);
+  TLcfgSystem& system = GameSystem();
+  system.CurrentMusic.FadeIn = 2500;  // as the map's music was started
+  const std::string music = system.CurrentMusic.FileName;
+  ASSERT_FALSE(music.empty());
+  hero().EncounterPending = 1;
+  frames(30);
+  ASSERT_EQ(system.Scene, kSceneField);
+  EXPECT_EQ(system.BattleReturnMusic.FadeIn, 2500);
+  EXPECT_EQ(system.CurrentMusic.FileName, music);
+  EXPECT_EQ(system.CurrentMusic.FadeIn, 0);
+}
+
 TEST_F(FieldScene, AFallenPartyEndsTheGame) {
   startInTown();
   TLcfgPartyInfo& party = form_->SaveData->Party;

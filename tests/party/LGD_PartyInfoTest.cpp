@@ -74,11 +74,19 @@ TEST_F(Party, MultiUseItemsSpendUsesBeforePieces) {
   party().UseOneItem(1);
   EXPECT_EQ(party().CountItem(1), 1);
   EXPECT_EQ(party().ItemUsesAt(0), 0);
+  // Every piece added or removed, bought, given or won, starts the counter again.
   party().UseOneItem(1);
-  party().AddItems(1, 1);  // buying resets the counter too
-  EXPECT_EQ(party().ItemUsesAt(0), 1);
-  party().RemoveItems(1, 1);
+  party().AddItems(1, 1);
+  EXPECT_EQ(party().CountItem(1), 2);
   EXPECT_EQ(party().ItemUsesAt(0), 0);
+  party().UseOneItem(1);
+  party().RemoveItems(1, 1);
+  EXPECT_EQ(party().CountItem(1), 1);
+  EXPECT_EQ(party().ItemUsesAt(0), 0);
+  party().UseOneItem(1);
+  party().AddItems(1, 0);  // no piece: nothing changes
+  party().RemoveItems(1, 0);
+  EXPECT_EQ(party().ItemUsesAt(0), 1);
   party().UseOneItem(2);
   EXPECT_EQ(party().CountItem(2), 1);  // unlimited
 }

@@ -154,7 +154,7 @@ TEST_F(Player, NewGameStateFromTheDatabaseActor) {
 }
 
 TEST_F(Player, TwoHandedWeaponsAndCurses) {
-  actor(1).TwoWeapons = 1;
+  actor(1);
   TLcfItemItem& great = item(1, ikWeapon);
   great.TwoHanded = 1;
   item(2, ikWeapon);
@@ -190,6 +190,33 @@ TEST_F(Player, TwoHandedWeaponsAndCurses) {
   EXPECT_EQ(h.Equipment[1], 0);
   EXPECT_EQ(party.CountItem(3), 1);
   EXPECT_THROW(h.CanEquip(5, 3), EAssertionFailure);
+}
+
+TEST_F(Player, ASecondHandHoldsAWeaponNeverAShield) {
+  actor(1).TwoWeapons = 1;
+  item(1, ikWeapon);
+  item(2, ikWeapon);
+  item(3, ikShield);
+  TLcfgPlayerItem& h = fresh();
+  TLcfgPartyInfo& party = state->Party;
+  for (int32_t id = 1; id <= 3; ++id) party.AddItems(id, 1);
+  EXPECT_TRUE(h.CanEquip(1, 2));
+  EXPECT_FALSE(h.CanEquip(1, 3));
+  EXPECT_EQ(h.CountEquipCandidates(1), 3);  // two weapons and "take off"
+  EXPECT_EQ(h.EquipCandidateAt(1, 0), 1);
+  EXPECT_EQ(h.EquipCandidateAt(1, 1), 2);
+  EXPECT_EQ(h.EquipCandidateAt(1, 2), 0);
+  h.Equip(0, 1);
+  h.Equip(1, 2);
+  EXPECT_EQ(h.Equipment[1], 2);
+  h.Equip(1, 3);  // refused: nothing changes
+  EXPECT_EQ(h.Equipment[0], 1);
+  EXPECT_EQ(h.Equipment[1], 2);
+  EXPECT_EQ(party.CountItem(3), 1);
+  EXPECT_EQ(party.CountItem(2), 0);
+  h.TwoWeapons = 0;  // one weapon: the shield hand again
+  EXPECT_TRUE(h.CanEquip(1, 3));
+  EXPECT_FALSE(h.CanEquip(1, 2));
 }
 
 TEST_F(Player, EquipmentPermissionsByActorOrByClass) {

@@ -614,6 +614,38 @@ TEST_F(Message, TheDownArrowBlinksOnceAllIsShown) {
   open({"ab\\^"});
   framesUntilShown();
   EXPECT_EQ(arrowArea(), without);
+
+  // A number input shows none either: not while the window opens, not in the
+  // frames between its text and the digits, not while the digits are asked for.
+  game_->Field = true;
+  state_->System.MessagePosition = 0;
+  state_->System.MessageAvoidHero = 0;
+  for (const bool withText : {false, true}) {
+    SCOPED_TRACE(withText ? "after a message" : "alone");
+    window_->Release();
+    if (withText)
+      open({"How many?"});
+    else
+      open({});
+    window_->Digits = 3;
+    // Drawn in the visible half of the blink and in the hidden half: an arrow
+    // would make the two differ.
+    auto arrowShown = [&] {
+      const int32_t counter = window_->FrameCounter;
+      window_->FrameCounter = 0;
+      const std::vector<uint16_t> visible = arrowArea();
+      window_->FrameCounter = 20;
+      const std::vector<uint16_t> hidden = arrowArea();
+      window_->FrameCounter = counter;
+      return visible != hidden;
+    };
+    for (int32_t n = 0; n < 30; ++n) {
+      EXPECT_FALSE(arrowShown()) << n;
+      frame();
+    }
+    EXPECT_TRUE(window_->Active);
+    window_->Release();
+  }
 }
 
 // The texts of every message command of the list, a message per entry.
