@@ -8,19 +8,23 @@ namespace {
 
 // Reads the payload of `length` bytes at the stream's position into the bound
 // field; the caller moves past the payload afterwards, whatever was read.
-void readField(TCatalogVarData& var, ReadStream& s, size_t length) {
+// False when the field did not take the payload (unbound, or of a size it
+// cannot take).
+bool readField(TCatalogVarData& var, ReadStream& s, size_t length) {
   switch (var.Kind) {
     case ckInteger: {
       // Decoded even when the chunk claims more bytes; one that ends beyond
       // the chunk leaves the field as it was.
       int32_t value;
-      if (TryReadPackedInt(s, length, value)) var.Int() = value;
+      if (!TryReadPackedInt(s, length, value)) return false;
+      var.Int() = value;
       break;
     }
     case ckFixedBlock:
     case ckByte:
     case ckDouble:
-      if (length == static_cast<size_t>(var.Size)) s.Read(var.Data, length);
+      if (length != static_cast<size_t>(var.Size)) return false;
+      s.Read(var.Data, length);
       break;
     case ckBlock: {
       uint8_t* bytes = var.ResizeBlock(var.Data, length);
@@ -38,8 +42,15 @@ void readField(TCatalogVarData& var, ReadStream& s, size_t length) {
       break;
     }
     case ckNone:
-      break;
+      return false;
   }
+  return true;
+}
+
+void writeKept(const TKeptChunk& chunk, WriteStream& s) {
+  WritePackedInt(s, chunk.Id);
+  WritePackedInt(s, static_cast<int32_t>(chunk.Bytes.size()));
+  s.Write(chunk.Bytes.data(), chunk.Bytes.size());
 }
 
 void writeField(const TCatalogVarData& var, WriteStream& s) {
@@ -81,6 +92,7 @@ void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
 
 void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
   Clear();
+  KeptChunks.clear();
   TCatalogVarData var;
   for (;;) {
     // A nested record ends with its chunk even when its terminator is missing.
@@ -91,21 +103,42 @@ void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
     size_t end = s.Position() + length;
     var.Kind = ckNone;
     BindChunk(id, var, true);
-    readField(var, s, length);
+    const size_t start = s.Position();
+    if (!readField(var, s, length)) {
+      s.Seek(start);
+      std::string_view bytes = s.ReadView(length);
+      KeepChunk(id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
     s.Seek(end);
   }
 }
 
 void TCatalogBaseItem::SaveToStream(WriteStream& s) {
   TCatalogVarData var;
+  auto kept = KeptChunks.begin();
   for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
+    for (; kept != KeptChunks.end() && kept->Id < id; ++kept) writeKept(*kept, s);
+    if (kept != KeptChunks.end() && kept->Id == id) {
+      writeKept(*kept++, s);
+      continue;
+    }
     var.Kind = ckNone;
     BindChunk(id, var, false);
     if (var.IsOmitted()) continue;
     WritePackedInt(s, id);
     writeField(var, s);
   }
+  for (; kept != KeptChunks.end(); ++kept) writeKept(*kept, s);
   s.WriteByte(0);
+}
+
+void TCatalogBaseItem::KeepChunk(int32_t id, std::vector<uint8_t> bytes) {
+  auto at = std::lower_bound(KeptChunks.begin(), KeptChunks.end(), id,
+                             [](const TKeptChunk& chunk, int32_t key) { return chunk.Id < key; });
+  if (at != KeptChunks.end() && at->Id == id)
+    at->Bytes = std::move(bytes);
+  else
+    KeptChunks.insert(at, TKeptChunk{id, std::move(bytes)});
 }
 
 void VisitFields(TCatalogBaseItem& record, bool reading,

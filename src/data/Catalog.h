@@ -185,6 +185,16 @@ class TCatalogVarData {
   }
 };
 
+// A chunk a record read but did not take: an id it does not bind, or a bound
+// field whose stored size it cannot take (a fixed block of another size, an
+// integer running past its chunk). Kept as its bytes and written back in its
+// place in id order, in place of the field, so that a file read and written
+// again loses nothing. Nothing the game does reads them.
+struct TKeptChunk {
+  int32_t Id = 0;
+  std::vector<uint8_t> Bytes;
+};
+
 // A record of numbered chunks ended by chunk id 0.
 class TCatalogBaseItem : public TStoredObject {
  public:
@@ -198,8 +208,14 @@ class TCatalogBaseItem : public TStoredObject {
   virtual void Assign(TCatalogBaseItem& source);
   // Clear, then the chunks up to id 0 or, in a chunk window, to the window's end.
   void LoadFromStream(ReadStream& s) override;
-  // Every bound, not omitted id from 1 to 999 in ascending order, then 0.
+  // Every bound, not omitted id from 1 to 999 in ascending order, with the
+  // kept chunks in their places (a kept chunk stands for its id), then 0.
   void SaveToStream(WriteStream& s) override;
+
+  // In id order, no id twice; emptied by each LoadFromStream.
+  std::vector<TKeptChunk> KeptChunks;
+  // Keeps `bytes` under `id`, replacing a chunk kept under it before.
+  void KeepChunk(int32_t id, std::vector<uint8_t> bytes);
 };
 
 // Calls `visit` for each id from 1 to 999 that the record binds, in ascending

@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "platform/TextEncoding.h"
 
 namespace veldra {
 
 namespace {
+
+const char kRaw[] = "raw";
 
 std::string toHex(const uint8_t* bytes, size_t count) {
   static const char kDigits[] = "0123456789abcdef";
@@ -149,13 +152,30 @@ Json recordToJson(TCatalogBaseItem& record, const std::string& encoding, Json fi
     VELDRA_ASSERT(!fields.contains(var.Name));  // every field of a record needs a name of its own
     fields[var.Name] = fieldToJson(var, encoding);
   });
+  for (const TKeptChunk& chunk : record.KeptChunks)
+    fields[std::to_string(chunk.Id)] = Json{{kRaw, toHex(chunk.Bytes.data(), chunk.Bytes.size())}};
   return fields;
+}
+
+// The id of a kept chunk's key ("90"), or nullopt for a field's name.
+std::optional<int32_t> keptChunkId(const std::string& key) {
+  if (key.empty() || key.size() > 10) return std::nullopt;
+  int64_t id = 0;
+  for (size_t i = key[0] == '-' ? 1 : 0; i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9') return std::nullopt;
+    id = id * 10 + (key[i] - '0');
+  }
+  if (key[0] == '-') id = -id;
+  if (key == "-" || id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max() || id == 0)
+    return std::nullopt;
+  return static_cast<int32_t>(id);
 }
 
 void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::string& encoding, bool hasId,
                     const std::string& where) {
   if (!json.is_object()) fail(where, "expected an object");
   record.Clear();
+  record.KeptChunks.clear();
   size_t used = hasId && json.contains("Id") ? 1 : 0;
   VisitFields(record, true, [&](int32_t, TCatalogVarData& var) {
     auto it = json.find(var.Name);
@@ -163,10 +183,19 @@ void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::strin
     fieldFromJson(var, *it, encoding);
     ++used;
   });
+  for (auto& item : json.items()) {
+    std::optional<int32_t> id = keptChunkId(item.key());
+    if (!id || !item.value().is_object() || !item.value().contains(kRaw)) continue;
+    const Json& raw = item.value();
+    if (raw.size() != 1 || !raw[kRaw].is_string()) fail(item.key(), "expected {\"raw\": \"<hex>\"}");
+    std::string bytes = fromHex(item.key(), Json{{"bytes", raw[kRaw]}});
+    record.KeepChunk(*id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ++used;
+  }
   if (used != json.size()) {
     for (auto& item : json.items()) {
       const std::string& key = item.key();  // a plain name: clang 14 cannot capture structured bindings
-      bool known = hasId && key == "Id";
+      bool known = (hasId && key == "Id") || keptChunkId(key).has_value();
       VisitFields(record, true, [&](int32_t, TCatalogVarData& var) { known = known || key == var.Name; });
       if (!known) fail(key, "the record has no such field");
     }

@@ -7,6 +7,8 @@
 //   string          a JSON string when it converts to UTF-8 and back unchanged,
 //                   else {"bytes": "<hex>"}
 //   other nested object (a special encoding): {"bytes": "<hex of its encoding>"}
+//   a chunk the record keeps without taking it (TKeptChunk), under its id:
+//                   "90": {"raw": "<hex of its payload>"}
 #pragma once
 
 #include <nlohmann/json.hpp>

@@ -102,6 +102,20 @@ TEST(CatalogJson, RecordDumpsWithNamesAndPacksBackToTheSameBytes) {
   EXPECT_EQ(ToJson(back, "CP932"), json);
 }
 
+TEST(CatalogJson, KeptChunksDumpAsRawBytesUnderTheirIdsAndPackBack) {
+  TJsonRecord r;
+  r.KeepChunk(90, {1, 2, 255});
+  r.KeepChunk(-4, {});
+  Json json = ToJson(r, "CP932");
+  EXPECT_EQ(json["90"], Json::parse(R"({"raw": "0102ff"})"));
+  EXPECT_EQ(json["-4"], Json::parse(R"({"raw": ""})"));
+  TJsonRecord back;
+  FromJson(back, Json::parse(json.dump()), "CP932");
+  EXPECT_EQ(save(back), save(r));
+  EXPECT_THROW(FromJson(back, Json::parse(R"({"90": {"raw": "0g"}})"), "CP932"), Exception);
+  EXPECT_THROW(FromJson(back, Json::parse(R"({"90": {"raw": "00", "x": 1}})"), "CP932"), Exception);
+}
+
 TEST(CatalogJson, TextThatDoesNotConvertIsKeptAsBytes) {
   TJsonRecord r;
   r.Title = "\x81";  // a lead byte alone

@@ -233,6 +233,29 @@ TEST(Catalog, RecordReadingEdgeCases) {
   }
 }
 
+TEST(Catalog, ChunksNotTakenAreKeptAndWrittenBackInTheirPlaces) {
+  // Rect (8) stored with 2 bytes, an unbound 50 between known chunks, an
+  // unbound 1300 beyond the written ids, and Level.
+  const Bytes stored = bytesOf({8, 2, 1, 1, 50, 2, 9, 9, 0x8A, 0x14, 1, 7, 2, 1, 5, 0});
+  TSample s;
+  load(s, stored);
+  EXPECT_EQ(s.Rect, (std::array<int16_t, 3>{0, 0, 0}));
+  EXPECT_EQ(s.Level, 5);
+  ASSERT_EQ(s.KeptChunks.size(), 3u);
+  EXPECT_EQ(s.KeptChunks[0].Id, 8);
+  EXPECT_EQ(s.KeptChunks[1].Id, 50);
+  EXPECT_EQ(s.KeptChunks[2].Id, 1300);
+  // In id order; the kept Rect stands in for the field's default write.
+  EXPECT_EQ(save(s), bytesOf({2, 1, 5, 6, 0, 7, 1, 0, 8, 2, 1, 1, 9, 0, 10, 1, 0,
+                              11, 8, 1, 5, '(', 'O', 'F', 'F', ')', 0,
+                              50, 2, 9, 9, 0x8A, 0x14, 1, 7, 0}));
+  TSample copy;
+  copy.Assign(s);
+  EXPECT_EQ(save(copy), save(s));
+  load(s, bytesOf({0}));
+  EXPECT_TRUE(s.KeptChunks.empty()) << "each load starts afresh";
+}
+
 TEST(Catalog, MalformedRecordsAreReadErrors) {
   const std::pair<const char*, Bytes> cases[] = {
       {"no terminator at the end of the file", bytesOf({2, 1, 5})},

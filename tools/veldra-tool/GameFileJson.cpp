@@ -37,6 +37,10 @@ void keyByIds(TStoredObject& object, Json& json) {
     if (var.Kind == ckList || var.Kind == ckRecord) keyByIds(var.Object(), *it);
     keyed[std::to_string(id)] = std::move(*it);
   });
+  for (const TKeptChunk& chunk : record->KeptChunks) {
+    const std::string key = std::to_string(chunk.Id);
+    if (auto it = json.find(key); it != json.end()) keyed[key] = std::move(*it);
+  }
   json = std::move(keyed);
 }
 
