@@ -29,7 +29,10 @@ bool isNormalSkill(const TLcfSkillItem& skill) { return skill.Kind == 0 || skill
 
 // Monster record ----------------------------------------------------------------
 
-TLcfgMonsterItem::TLcfgMonsterItem(int32_t id) : TLcfgUnitItem(id) { resetFields(); }
+TLcfgMonsterItem::TLcfgMonsterItem(int32_t id) : TLcfgUnitItem(id) {
+  Sprite.AutoSize = MirroredSprite.AutoSize = true;
+  resetFields();
+}
 
 void TLcfgMonsterItem::Clear() {
   resetFields();
