@@ -555,7 +555,8 @@ void TBattleRules::useSkill(TLcfgUnitItem& user, const TLcfSkillItem& skill, uin
       named = &Troop.MonsterAt(targetIndex);
     }
     if (named && named->ReflectsSkills()) {
-      playAnimation(skill.AnimationId, targets);
+      // An actor's skill shows on the chosen target before it turns back.
+      if (user.IsActor()) playAnimation(skill.AnimationId, targets);
       uint8_t back = user.IsMonster() ? (single ? tkOneMonster : tkAllMonsters) : (single ? tkOneActor : tkAllActors);
       int32_t own = 0;
       if (single && user.IsMonster()) own = static_cast<const TLcfgMonsterItem&>(user).Index();

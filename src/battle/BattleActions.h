@@ -93,7 +93,9 @@ class TBattleRules {
   void ShowMiss(TLcfgUnitItem& target);
   void HandleDeath(TLcfgUnitItem& target);
 
-  // Carrying out the pending action of a battler, by its kind.
+  // Carrying out the pending action of a battler, by its kind; an actor pays
+  // for its skill at once (a scene that shows the cast pays when the cast
+  // reaches its effect, and calls DoSkill itself).
   void DoAction(TLcfgUnitItem& battler);
   void DoBasicAction(TLcfgUnitItem& battler);
   // One strike of a normal attack (an actor's with its current hand).

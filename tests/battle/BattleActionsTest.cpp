@@ -195,6 +195,22 @@ TEST_F(Actions, EvasionAndHelplessTargets) {
   EXPECT_EQ(a(0).Hp, 92);
 }
 
+// An actor whose hand agility is not positive (a game's data can make any
+// value) dodges no division by zero: it counts as agility 1.
+class NoHands : public TLcfgPlayerItem {
+ public:
+  using TLcfgPlayerItem::TLcfgPlayerItem;
+  int32_t GetHandAgility() const override { return -5; }
+};
+
+TEST_F(Actions, AHandAgilityOfZeroOrLessCountsAsOne) {
+  NoHands clumsy(1);
+  // Miss chance (100 - 90) × ((20 / 1 - 1) × 0.5 + 1) = 105 %: always missed.
+  TRandomScript script({9999});
+  rules->DoAttackHit(clumsy, m(0));
+  EXPECT_EQ(view->Take(), (Lines{"sound 9", "miss M1"}));
+}
+
 TEST_F(Actions, ActorsAttackWithEachHandAndTheirWeaponsConditions) {
   TLcfItemItem& sword = item(5, ikWeapon);
   sword.Attack = 10;
@@ -455,9 +471,19 @@ TEST_F(Actions, ReflectionTurnsSkillsBack) {
   a(0).Action.TargetKind = tkOneMonster;
   a(0).Action.TargetIndex = 1;
   s.Scope = 0;
+  s.AnimationId = 3;
+  db.Animations.Obtain(3);
+  view->Take();
   rules->DoSkill(a(0));
   EXPECT_EQ(a(0).Hp, 40);
   EXPECT_EQ(m(1).Hp, 70);
+  // The animation shows on the monster, then on the actor it came back to.
+  EXPECT_EQ(view->Take(), (Lines{"message Bolt 20-30", "animation 3 on M2", "animation 3 on A1", "sound 8"}));
+  // A monster's reflected skill shows only where it lands.
+  m(0).Action.TargetKind = tkOneActor;
+  m(0).Action.TargetIndex = 1;
+  rules->DoSkill(m(0));
+  EXPECT_EQ(view->Take(), (Lines{"message Bolt 20-30", "animation 3 on M1", "sound 7"}));
 }
 
 TEST_F(Actions, ReviveHealAndSwitchSkills) {
