@@ -103,12 +103,13 @@ void TLcfgMonster::loadGraphic(TLcfgMonsterItem& monster) {
   const TLcfMonsterItem& data = monster.DataBaseMonster();
   monster.Sprite.Free();
   monster.MirroredSprite.Free();
-  if (!LoadGamePicture(monster.Sprite, data.FileName, "Monster")) return;
-  monster.Sprite.Transparent = data.Transparent != 0;
-  if (data.Hue != 0) monster.Sprite.ShiftHue(data.Hue);
-  LoadGamePicture(monster.MirroredSprite, data.FileName, "Monster");
-  monster.MirroredSprite.Transparent = data.Transparent != 0;
-  if (data.Hue != 0) monster.MirroredSprite.ShiftHue(data.Hue);
+  // Colour 0 is the background; the database's transparency is a fade the
+  // battle presentation applies when drawing.
+  for (TNimbusSheet* sheet : {&monster.Sprite, &monster.MirroredSprite}) {
+    if (!LoadGamePicture(*sheet, data.FileName, "Monster")) return;
+    sheet->Transparent = true;
+    if (data.Hue != 0) sheet->ShiftHue(data.Hue);
+  }
   monster.MirroredSprite.Mirror();
 }
 
