@@ -28,8 +28,8 @@ bool defends(const TLcfgUnitItem& unit) { return unit.Action.Kind == akBasic && 
 
 // The ±(variance × 10) % spread: L = max(1, value × tenths div 10), value + random(L + 1) − L div 2.
 int32_t spread(int32_t value, int32_t tenths) {
-  int32_t l = std::max<int32_t>(1, saturate(static_cast<int64_t>(value) * tenths / 10));
-  return saturate(static_cast<int64_t>(value) + Random(l == std::numeric_limits<int32_t>::max() ? l : l + 1) - l / 2);
+  int32_t l = clampToInt(static_cast<int64_t>(value) * tenths / 10, 1, std::numeric_limits<int32_t>::max() - 1);
+  return saturate(static_cast<int64_t>(value) + Random(l + 1) - l / 2);
 }
 
 std::vector<int32_t> setIds(const TLcfByteSet& set) {
