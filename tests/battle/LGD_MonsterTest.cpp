@@ -384,8 +384,15 @@ TEST_F(Patterns, TheTroopsOfRealGamesChooseActionsTheyCanTake) {
     db.LoadDataBase(folder);
     newGame();
     SeedRandom(3);
-    for (int32_t t = 0; t < db.Troops.Count() && t < 40; ++t) {
+    // The troops the game has, and one of its first eight monsters (the real
+    // games' own troops are empty or name monsters they lack).
+    std::vector<int32_t> own;
+    for (int32_t i = 0; i < db.Monsters.Count() && i < 8; ++i) own.push_back(db.Monsters.GetItem(i)->Id);
+    TLcfMonGroupItem& mixed = db.Troops.Obtain(db.Troops.Count() > 0 ? db.Troops.GetItem(db.Troops.Count() - 1)->Id + 1 : 1);
+    for (int32_t id : own) mixed.Members.Add().MonsterId = id;
+    for (int32_t t = 0; t < db.Troops.Count(); ++t) {
       const TLcfMonGroupItem& group = *db.Troops.GetItem(t);
+      if (t >= 40 && &group != &mixed) continue;
       bool valid = true;
       for (int32_t i = 0; i < group.Members.Count(); ++i) valid = valid && db.Monsters.Find(group.Member(i)->MonsterId);
       if (!valid) continue;
