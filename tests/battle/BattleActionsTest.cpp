@@ -430,7 +430,9 @@ TEST_F(Actions, EvasionTestOfSkills) {
     rules->ApplySkillToTarget(m(1), s, a(0));
     EXPECT_EQ(a(0).Hp < 100, c.hits);
     Lines lines = view->Take();
-    if (!c.hits) EXPECT_EQ(lines, (Lines{"miss A1", "sound 9"}));
+    if (!c.hits) {
+      EXPECT_EQ(lines, (Lines{"miss A1", "sound 9"}));
+    }
   }
 }
 

@@ -151,7 +151,9 @@ TEST_F(Fight, TheFirstTroopsOfTheRealGamesAreFoughtToAnEnd) {
       fightsRepeat(first.Id);
       ++fought;
       // A troop without members (one game's only troop) is won at once.
-      if (first.Members.Count() == 0) EXPECT_EQ(fight(first.Id, 5).Outcome, "victory");
+      if (first.Members.Count() == 0) {
+        EXPECT_EQ(fight(first.Id, 5).Outcome, "victory");
+      }
     } else {
       // One game's troops all name monsters its database does not hold: such a
       // battle cannot start, and says why.

@@ -404,10 +404,18 @@ TEST_F(Patterns, TheTroopsOfRealGamesChooseActionsTheyCanTake) {
           ++choices;
           const TLcfgUnitActItem& a = m.Action;
           ASSERT_LE(a.Kind, akNone);
-          if (a.Kind == akSkill) EXPECT_TRUE(m.CanUseSkill(a.SkillOrItem)) << a.SkillOrItem;
-          if (a.TargetKind == tkOneActor) EXPECT_TRUE(rules->ActorAt(a.TargetIndex)->IsAlive());
-          if (a.TargetKind == tkOneMonster) EXPECT_LT(a.TargetIndex, rules->Troop.Size());
-          if (a.Kind == akTransform) EXPECT_NE(db.Monsters.Find(a.TransformTo), nullptr);
+          if (a.Kind == akSkill) {
+            EXPECT_TRUE(m.CanUseSkill(a.SkillOrItem)) << a.SkillOrItem;
+          }
+          if (a.TargetKind == tkOneActor) {
+            EXPECT_TRUE(rules->ActorAt(a.TargetIndex)->IsAlive());
+          }
+          if (a.TargetKind == tkOneMonster) {
+            EXPECT_LT(a.TargetIndex, rules->Troop.Size());
+          }
+          if (a.Kind == akTransform) {
+            EXPECT_NE(db.Monsters.Find(a.TransformTo), nullptr);
+          }
         }
       }
     }
