@@ -72,9 +72,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   bool IsActor() const override { return true; }
   bool IsMonster() const override { return false; }
   bool CanUseItem(int32_t item) const override;
-  // The automatic battle choice of actors comes with the battle: until then
-  // the action is left to be decided when it is carried out.
-  void ChooseAction() override { Action.Reset(), Action.Kind = akDecideLater; }
+  // The automatic choice of the running battle; outside a battle the action
+  // is left to be decided when it is carried out.
+  void ChooseAction() override;
   void FullRecover() override;
 
   // Parameter curve p (0 max HP .. 5 agility) at a level, of the class when
@@ -116,6 +116,8 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
   void ChangePermanentParameter(int32_t which, int32_t delta);
   int32_t GetBattlerAnimation() const;
   int32_t GetHandAttack() const;
+  // The weapon in the current hand, or nullptr.
+  const TLcfItemItem* HandWeapon() const { return handWeapon(); }
 
   // Names and graphics: a value equal to the database's clears the override.
   std::string GetTitle() const;

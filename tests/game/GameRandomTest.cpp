@@ -1,5 +1,7 @@
 #include "game/GameRandom.h"
 
+#include "base/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -32,6 +34,36 @@ TEST(GameRandom, ValuesCoverTheRangeAndRepeatForASeed) {
     SeedRandom(11);
     for (int32_t v : first) ASSERT_EQ(Random(n), v);
   }
+}
+
+TEST(GameRandom, AScriptAnswersDrawsInOrderThenTheGeneratorGoesOn) {
+  SeedRandom(5);
+  std::vector<int32_t> plain;
+  for (int i = 0; i < 3; ++i) plain.push_back(Random(50));
+  SeedRandom(5);
+  {
+    TRandomScript script({4, 0});
+    script.Add({9});
+    EXPECT_EQ(Random(5), 4);
+    EXPECT_EQ(Random(1), 0);
+    EXPECT_EQ(Random(10), 9);
+    EXPECT_EQ(script.Remaining(), 0);
+    // Used up: the generator answers, from where it stood.
+    EXPECT_EQ(Random(50), plain[0]);
+    EXPECT_EQ(script.Ranges(), (std::vector<int32_t>{5, 1, 10, 50}));
+    {
+      TRandomScript inner({1});  // the innermost script answers first
+      EXPECT_EQ(Random(2), 1);
+    }
+    EXPECT_EQ(script.Ranges().size(), 4u);
+  }
+  EXPECT_EQ(Random(50), plain[1]);  // no script left
+}
+
+TEST(GameRandom, AScriptedDrawOutsideItsRangeIsAnError) {
+  TRandomScript script({3, -1});
+  EXPECT_THROW(Random(3), Exception);
+  EXPECT_THROW(Random(3), Exception);
 }
 
 }  // namespace
