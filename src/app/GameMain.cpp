@@ -327,6 +327,10 @@ int RunVeldra(int argc, char** argv) {
       std::fprintf(stderr, "veldra: the game folder %s does not exist\n", options.GameFolder.c_str());
       return 2;
     }
+    if (!holdsGame(withSlash(dir.lexically_normal().string()))) {
+      std::fprintf(stderr, "veldra: %s holds no game: no VELDRA.ldb\n", options.GameFolder.c_str());
+      return 2;
+    }
     start.GameDir = withSlash(dir.lexically_normal().string());
   } else if (holdsGame(start.ExeDir)) {
     start.GameDir = start.ExeDir;
@@ -397,6 +401,8 @@ int RunVeldra(int argc, char** argv) {
         status = form.NimbusDraw->ExitStatus();
       } else {
         std::fprintf(stderr, "veldra: %s\n", e.what());
+        if (const auto* read = dynamic_cast<const EStreamReadError*>(&e))
+          std::fprintf(stderr, "veldra: %s\n", read->Place().c_str());
         status = 1;
       }
     }

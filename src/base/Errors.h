@@ -2,8 +2,10 @@
 // veldra::Exception, so the application's error handler can show any of them.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace veldra {
 
@@ -33,10 +35,25 @@ class EAssertionFailure : public Exception {
   }
 };
 
-// A stream ended before the data it promised.
+// A stream ended before the data it promised. The text is always the same;
+// where reading stopped is kept beside it for the messages on standard error.
 class EStreamReadError : public Exception {
  public:
-  EStreamReadError() : Exception("Stream read error") {}
+  static constexpr size_t kNoOffset = static_cast<size_t>(-1);
+
+  explicit EStreamReadError(size_t offset = kNoOffset) : Exception("Stream read error"), Offset(offset) {}
+
+  size_t Offset;                  // byte of the file at which reading stopped
+  std::vector<std::string> Path;  // the chunks and items it was in, outermost first ("chunk 20", "item 3")
+  std::string File;               // the file, once a loader of files has seen the error
+
+  // "FILE: stopped at byte N in chunk 20 > item 3 > chunk 2", with the parts known.
+  std::string Place() const {
+    std::string place = File.empty() ? std::string("data") : File;
+    place += Offset == kNoOffset ? std::string(": reading stopped") : ": reading stopped at byte " + std::to_string(Offset);
+    for (size_t i = 0; i < Path.size(); ++i) place += (i == 0 ? " in " : " > ") + Path[i];
+    return place;
+  }
 };
 
 // A file could not be opened; the text names it.

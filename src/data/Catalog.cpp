@@ -99,17 +99,21 @@ void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
     if (s.IsChunkWindow() && s.AtEnd()) return;
     int32_t id = ReadPackedInt(s);
     if (id == 0) return;
-    size_t length = ReadPackedLength(s);
-    size_t end = s.Position() + length;
-    var.Kind = ckNone;
-    BindChunk(id, var, true);
-    const size_t start = s.Position();
-    if (!readField(var, s, length)) {
-      s.Seek(start);
-      std::string_view bytes = s.ReadView(length);
-      KeepChunk(id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    try {
+      size_t length = ReadPackedLength(s);
+      const size_t start = s.Position();
+      var.Kind = ckNone;
+      BindChunk(id, var, true);
+      if (!readField(var, s, length)) {
+        s.Seek(start);
+        std::string_view bytes = s.ReadView(length);
+        KeepChunk(id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+      }
+      s.Seek(start + length);
+    } catch (EStreamReadError& e) {
+      e.Path.insert(e.Path.begin(), "chunk " + std::to_string(id));
+      throw;
     }
-    s.Seek(end);
   }
 }
 
@@ -209,7 +213,12 @@ void TCatalog::LoadFromStream(ReadStream& s) {
       int32_t id = ReadPackedInt(s);
       if (!items_.empty() && id <= items_.back()->Id) sorted = false;
       items_.push_back(itemFactory_(id));
-      LoadItem(Count() - 1, s);
+      try {
+        LoadItem(Count() - 1, s);
+      } catch (EStreamReadError& e) {
+        e.Path.insert(e.Path.begin(), "item " + std::to_string(id));
+        throw;
+      }
     }
     if (!sorted) {
       // Sorting once keeps any stored order linear-logarithmic; of equal ids

@@ -62,8 +62,7 @@ void TLcfDataBase::LoadFromFile(const std::string& path) {
     fileSize_ = bytes.size();
     fileTime_ = time;
   }
-  ReadStream in(bytes);
-  LoadFromStream(in);
+  ParseFileBytes(path, bytes, [this](ReadStream& in) { LoadFromStream(in); });
 }
 
 void TLcfDataBase::LoadFromStream(ReadStream& s) {

@@ -137,9 +137,7 @@ void TLcfMap::LoadFile(ReadStream& s) {
 
 void TLcfMap::LoadFromFile(const std::string& path) {
   Clear();
-  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
-  ReadStream in(bytes);
-  LoadFile(in);
+  ParseFileBytes(path, platform::ReadFileBytes(path), [this](ReadStream& in) { LoadFile(in); });
 }
 
 void TLcfMap::SaveFile(WriteStream& s) {

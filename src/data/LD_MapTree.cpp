@@ -67,9 +67,7 @@ void TLcfMapStartPosition::Clear() {
 void TLcfMapTree::LoadMapTree(const std::string& folder) { LoadFromFile(folder + kMapTreeFileName); }
 
 void TLcfMapTree::LoadFromFile(const std::string& path) {
-  std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
-  ReadStream in(bytes);
-  LoadFile(in);
+  ParseFileBytes(path, platform::ReadFileBytes(path), [this](ReadStream& in) { LoadFile(in); });
 }
 
 void TLcfMapTree::LoadFile(ReadStream& s) {

@@ -44,14 +44,19 @@ void WritePackedString(WriteStream& s, std::string_view text) {
 }
 
 void ReadSignature(ReadStream& s, std::string_view expected) {
-  if (ReadPackedString(s) != expected) throw EStreamReadError();
+  if (ReadPackedString(s) != expected) throw EStreamReadError(s.Offset());
 }
 
 void ReadTopLevelChunks(ReadStream& s, const std::function<TStoredObject*(int32_t id)>& objectFor) {
   while (!s.AtEnd()) {
     int32_t id = ReadPackedInt(s);
     ReadStream payload = s.Chunk(ReadPackedLength(s));
-    if (TStoredObject* object = objectFor(id)) object->LoadFromStream(payload);
+    try {
+      if (TStoredObject* object = objectFor(id)) object->LoadFromStream(payload);
+    } catch (EStreamReadError& e) {
+      e.Path.insert(e.Path.begin(), "chunk " + std::to_string(id));
+      throw;
+    }
   }
 }
 

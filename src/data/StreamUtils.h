@@ -27,12 +27,14 @@ inline constexpr int kMaxNestingDepth = 64;
 // into the chunks that follow it. Reading past the end throws EStreamReadError.
 class ReadStream {
  public:
-  ReadStream(const uint8_t* data, size_t size) : begin_(data), pos_(data), end_(data + size) {}
+  ReadStream(const uint8_t* data, size_t size) : origin_(data), begin_(data), pos_(data), end_(data + size) {}
   explicit ReadStream(const std::vector<uint8_t>& bytes) : ReadStream(bytes.data(), bytes.size()) {}
   explicit ReadStream(std::string_view bytes)
       : ReadStream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) {}
 
   size_t Position() const { return static_cast<size_t>(pos_ - begin_); }
+  // The position from the start of the outermost stream: the byte of the file.
+  size_t Offset() const { return static_cast<size_t>(pos_ - origin_); }
   size_t Size() const { return static_cast<size_t>(end_ - begin_); }
   size_t Remaining() const { return static_cast<size_t>(end_ - pos_); }
   bool AtEnd() const { return pos_ == end_; }
@@ -41,29 +43,29 @@ class ReadStream {
   int Depth() const { return depth_; }
 
   void Seek(size_t position) {
-    if (position > Size()) throw EStreamReadError();
+    if (position > Size()) fail();
     pos_ = begin_ + position;
   }
   void Skip(size_t count) {
-    if (count > Remaining()) throw EStreamReadError();
+    if (count > Remaining()) fail();
     pos_ += count;
   }
   uint8_t PeekByte() const {
-    if (pos_ == end_) throw EStreamReadError();
+    if (pos_ == end_) fail();
     return *pos_;
   }
   uint8_t ReadByte() {
-    if (pos_ == end_) throw EStreamReadError();
+    if (pos_ == end_) fail();
     return *pos_++;
   }
   void Read(void* out, size_t count) {
-    if (count > Remaining()) throw EStreamReadError();
+    if (count > Remaining()) fail();
     if (count) std::memcpy(out, pos_, count);
     pos_ += count;
   }
   // The next `count` bytes, consumed.
   std::string_view ReadView(size_t count) {
-    if (count > Remaining()) throw EStreamReadError();
+    if (count > Remaining()) fail();
     std::string_view view(reinterpret_cast<const char*>(pos_), count);
     pos_ += count;
     return view;
@@ -72,9 +74,10 @@ class ReadStream {
   // EStreamReadError when fewer bytes remain, ENestingTooDeep beyond
   // kMaxNestingDepth nested windows.
   ReadStream Chunk(size_t length) {
-    if (length > Remaining()) throw EStreamReadError();
+    if (length > Remaining()) fail();
     if (depth_ >= kMaxNestingDepth) throw ENestingTooDeep();
     ReadStream window(pos_, length);
+    window.origin_ = origin_;
     window.depth_ = depth_ + 1;
     window.window_ = true;
     pos_ += length;
@@ -82,6 +85,9 @@ class ReadStream {
   }
 
  private:
+  [[noreturn]] void fail() const { throw EStreamReadError(Offset()); }
+
+  const uint8_t* origin_;
   const uint8_t* begin_;
   const uint8_t* pos_;
   const uint8_t* end_;
@@ -150,8 +156,21 @@ void WritePackedString(WriteStream& s, std::string_view text);
 // `s` (each unit taking at least one byte); EStreamReadError otherwise.
 inline size_t ReadPackedLength(ReadStream& s) {
   int32_t n = ReadPackedInt(s);
-  if (n < 0 || static_cast<size_t>(n) > s.Remaining()) throw EStreamReadError();
+  if (n < 0 || static_cast<size_t>(n) > s.Remaining()) throw EStreamReadError(s.Offset());
   return static_cast<size_t>(n);
+}
+
+// Parses the bytes of the file `path` with `parse`(ReadStream&); a read error
+// on the way learns the file's name.
+template <class Parse>
+void ParseFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, Parse parse) {
+  ReadStream in(bytes);
+  try {
+    parse(in);
+  } catch (EStreamReadError& e) {
+    if (e.File.empty()) e.File = path;
+    throw;
+  }
 }
 
 // The file signature; EStreamReadError when it is not `expected`.

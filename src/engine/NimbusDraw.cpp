@@ -1,5 +1,7 @@
 #include "engine/NimbusDraw.h"
 
+#include <cstdio>
+
 #include <cmath>
 #include <new>
 
@@ -177,6 +179,9 @@ void TNimbusDraw::HandleException(const std::exception& error) {
     if (initialized_ && screenMode_ == TScreenMode::smFullScreen) SetScreenMode(TScreenMode::smWindow);
     bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
     messages_.Show(title_, outOfMemory ? "Insufficient memory." : error.what(), true);
+    // The message is the game's own; which file is damaged, and where, goes beside it.
+    if (const auto* read = dynamic_cast<const EStreamReadError*>(&error))
+      std::fprintf(stderr, "veldra: %s\n", read->Place().c_str());
     exitStatus_ = 1;
   }
   terminated_ = true;

@@ -88,13 +88,14 @@ TEST_F(Program, MissingOrBrokenGameFilesFailWithAMessage) {
   std::ofstream(game.Path() + "VELDRA.ini") << "[VELDRA]\nFullPackageFlag=1\n";
   writeMinimalGame(game.Path(), false);
   Result noDatabase = run("--headless --frames 10 --game " + game.Path());
-  EXPECT_EQ(noDatabase.status, 1);
-  EXPECT_NE(noDatabase.output.find("VELDRA.ldb"), std::string::npos) << noDatabase.output;
+  EXPECT_EQ(noDatabase.status, 2);
+  EXPECT_NE(noDatabase.output.find(game.Path() + " holds no game: no VELDRA.ldb"), std::string::npos) << noDatabase.output;
 
   std::ofstream(game.Path() + "VELDRA.ldb") << "\x0bLcfDataBas";  // cut inside the signature
   Result broken = run("--headless --frames 10 --game " + game.Path());
   EXPECT_EQ(broken.status, 1);
   EXPECT_NE(broken.output.find("Stream read error"), std::string::npos) << broken.output;
+  EXPECT_NE(broken.output.find("VELDRA.ldb: reading stopped at byte 1"), std::string::npos) << broken.output;
 
   writeMinimalGame(game.Path());
   std::filesystem::rename(game.Path() + "VELDRA.ldb", game.Path() + "veldra.LDB");  // copied in another case

@@ -29,7 +29,8 @@ TEST(CheckCommand, ReportsEachFileThatFails) {
   test::WriteText(dir.Path() + "Map0002.lmu", map.substr(0, map.size() / 2));  // cut short
   test::ToolResult r = test::RunTool("check " + dir.Path());
   EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Output.find(dir.Path() + "Map0002.lmu: Stream read error\n"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find(dir.Path() + "Map0002.lmu: reading stopped at byte "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("(Stream read error)\n"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("Map0003.lmu: Cannot open file"), std::string::npos) << r.Output;
   EXPECT_EQ(r.Output.substr(r.Output.rfind("25 files")), "25 files, 22 failed\n");
 }

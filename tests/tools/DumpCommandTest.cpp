@@ -73,16 +73,26 @@ TEST(DumpCommand, IdsKeyFieldsByChunkId) {
   EXPECT_EQ(Json::parse(db.Output)["23"][0]["1"], "IS WOKEN");
 }
 
-TEST(DumpCommand, BrokenFilesPrintTheReadError) {
+TEST(DumpCommand, BrokenFilesGetOneLineOnStandardErrorSayingWhere) {
   test::TempFolder dir;
+  // Chunk 2 of the map unit claims 5 bytes where none follow.
   test::WriteText(dir.Path() + "cut.lmu", std::string("\x0aLcfMapUnit\x02\x05", 13));
   test::WriteText(dir.Path() + "other.bin", "\x04" "ABCD");
-  for (const char* file : {"cut.lmu", "other.bin"}) {
-    test::ToolResult r = test::RunTool("dump " + dir.Path() + file);
-    EXPECT_EQ(r.Status, 1) << file;
-    EXPECT_EQ(r.Output, "Stream read error\n") << file;
+  const struct {
+    const char* File;
+    std::string Line;
+  } cases[] = {
+      {"cut.lmu", "veldra-tool: " + dir.Path() + "cut.lmu: reading stopped at byte 13 in LcfMapUnit > chunk 2 (Stream read error)\n"},
+      {"other.bin", "veldra-tool: " + dir.Path() + "other.bin: not a game file: expected a database (LcfDataBase), a map tree "
+                    "(LcfMapTree) or a map unit (LcfMapUnit)\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(test::RunTool(std::string("dump ") + dir.Path() + c.File, true).Output, c.Line);
+    test::ToolResult r = test::RunTool(std::string("dump ") + dir.Path() + c.File);
+    EXPECT_EQ(r.Status, 1) << c.File;
+    EXPECT_EQ(r.Output, "") << "nothing on standard output";
   }
-  test::ToolResult missing = test::RunTool("dump " + dir.Path() + "none.ldb");
+  test::ToolResult missing = test::RunTool("dump " + dir.Path() + "none.ldb", true);
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Output.find("none.ldb"), std::string::npos);
   EXPECT_EQ(test::RunTool("dump").Status, 2);

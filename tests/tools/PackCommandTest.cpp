@@ -82,7 +82,7 @@ TEST(PackCommand, RejectsJsonThatDescribesNoFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Json);
     test::WriteText(dir.Path() + "bad.json", c.Json);
-    test::ToolResult r = test::RunTool("pack " + dir.Path() + "bad.json " + dir.Path() + "out");
+    test::ToolResult r = test::RunTool("pack " + dir.Path() + "bad.json " + dir.Path() + "out", true);
     EXPECT_EQ(r.Status, 1);
     EXPECT_NE(r.Output.find(c.Message), std::string::npos) << r.Output;
   }

@@ -62,7 +62,7 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
       return true;
     } catch (const Exception& e) {
       ++failed;
-      out << path << ": " << e.what() << '\n';
+      out << FileErrorLine(path, e) << '\n';
       return false;
     }
   };

@@ -3,6 +3,7 @@
 // the table of Commands.cpp.
 #pragma once
 
+#include <exception>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -32,6 +33,10 @@ int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 // Prints "veldra-tool: <message>" and the command's synopsis; returns kExitUsage.
 int UsageError(const TCommand& command, const std::string& message, std::ostream& err);
+
+// The line that tells why `file` could not be read: its name and the error,
+// and for a damaged file where reading stopped.
+std::string FileErrorLine(const std::string& file, const std::exception& error);
 
 // The commands themselves.
 int RunImageCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -40,6 +40,15 @@ int UsageError(const TCommand& command, const std::string& message, std::ostream
   return kExitUsage;
 }
 
+std::string FileErrorLine(const std::string& file, const std::exception& error) {
+  if (const auto* read = dynamic_cast<const EStreamReadError*>(&error)) {
+    EStreamReadError placed = *read;
+    if (placed.File.empty()) placed.File = file;
+    return placed.Place() + " (" + error.what() + ")";
+  }
+  return file + ": " + error.what();
+}
+
 int RunTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.empty()) {
     printHelp(err);

@@ -58,7 +58,7 @@ int RunDumpCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::string dataBase = (std::filesystem::path(file).parent_path() / kDataBaseFileName).string();
     out << FormatJson(GameFileToJson(platform::ReadFileBytes(file), encoding, dataBase, byIds));
   } catch (const Exception& e) {
-    out << e.what() << '\n';
+    err << "veldra-tool: " << FileErrorLine(file, e) << '\n';
     return kExitFailed;
   }
   return kExitOk;

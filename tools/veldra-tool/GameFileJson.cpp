@@ -92,11 +92,8 @@ std::string encodingOfDataBase(const std::string& path) {
   }
 }
 
-}  // namespace
-
-Json GameFileToJson(const std::vector<uint8_t>& bytes, std::string encoding, const std::string& dataBasePath,
-                    bool byIds) {
-  std::string signature = peekSignature(bytes);
+Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature, std::string encoding,
+                const std::string& dataBasePath, bool byIds) {
   ReadStream in(bytes);
   Json json = Json::object();
   json[kSignature] = signature;
@@ -142,8 +139,28 @@ Json GameFileToJson(const std::vector<uint8_t>& bytes, std::string encoding, con
     json.update(fields);
     return json;
   }
-  throw EStreamReadError();  // not a file of ours
+  throw Exception("not a game file: expected a database (" + std::string(kDataBaseSignature) + "), a map tree (" +
+                  kMapTreeSignature + ") or a map unit (" + kMapUnitSignature + ")");
 }
+
+}  // namespace
+
+Json GameFileToJson(const std::vector<uint8_t>& bytes, std::string encoding, const std::string& dataBasePath,
+                    bool byIds) {
+  std::string signature;
+  try {
+    signature = peekSignature(bytes);
+  } catch (const EStreamReadError&) {
+    signature.clear();  // too short even for a signature: not a game file
+  }
+  try {
+    return fileToJson(bytes, signature, std::move(encoding), dataBasePath, byIds);
+  } catch (EStreamReadError& e) {
+    e.Path.insert(e.Path.begin(), signature);  // what the file said it was
+    throw;
+  }
+}
+
 
 std::vector<uint8_t> GameFileFromJson(const Json& source) {
   if (!source.is_object() || !source.contains(kSignature) || !source[kSignature].is_string())

@@ -47,7 +47,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!file.flush()) throw EFileOpenError(files[1]);
   } catch (const Exception& e) {
-    out << e.what() << '\n';
+    err << "veldra-tool: " << FileErrorLine(files[0], e) << '\n';
     return kExitFailed;
   }
   return kExitOk;
