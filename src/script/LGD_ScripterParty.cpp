@@ -167,9 +167,7 @@ bool TLcfgBaseScripter::executeActorCommand(const TLcfEventScriptLine& line) {
     case scChangeVehicleGraphic: {
       const int32_t vehicle = line.GetParam(0);
       if (vehicle < 0 || vehicle > 2) return true;
-      TLcfgShip& ship = world.Ship(vkBoat + vehicle);
-      ship.SetGraphicOverride(line.String, line.GetParam(1));
-      ship.RefreshGraphic();
+      world.Ship(vkBoat + vehicle).SetGraphicOverride(line.String, line.GetParam(1));
       return true;
     }
   }

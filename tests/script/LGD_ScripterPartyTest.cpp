@@ -10,6 +10,8 @@
 
 #include "base/Errors.h"
 #include "data/LD_Item.h"
+#include "field/HeroWorldSupport.h"
+#include "field/LGD_Ship.h"
 #include "script/GameCommandsFixture.h"
 
 namespace veldra {
@@ -241,6 +243,37 @@ TEST_F(ActorCommands, NamesTitlesGraphicsAndFaces) {
   EXPECT_EQ(actor(1).GetName(), "Alex");
   EXPECT_EQ(actor(1).Name, kDataBaseNameMarker);
   EXPECT_THROW(run({{scChangeActorName, 0, {9}, "Nobody"}}), Exception);
+}
+
+// On the hero world: the leader's new graphic reaches the hero at once, and
+// the vehicles take theirs.
+TEST(SpriteCommands, TheHeroAndTheVehiclesShowTheirNewGraphics) {
+  test::THeroWorld world;
+  world.MakeParty(2);
+  TLcfEventScriptList commands;
+  auto add = [&commands](int32_t code, std::vector<int32_t> params, const std::string& text) {
+    TLcfEventScriptLine& line = commands.AddLine();
+    line.Code = code;
+    line.Params = std::move(params);
+    line.String = text;
+  };
+  add(scChangeActorGraphic, {1, 4, 1}, "Knights");
+  add(scChangeActorGraphic, {2, 6, 0}, "Others");
+  add(scChangeVehicleGraphic, {0, 2}, "Raft");
+  add(scChangeVehicleGraphic, {2, 7}, "Balloon");
+  add(scChangeVehicleGraphic, {3, 1}, "Nothing");
+  add(scChangeVehicleGraphic, {-1, 1}, "Nothing");
+  commands.AddLine().Code = scEnd;
+  world.Foreground.Push(0, commands);
+  for (int32_t i = 0; i < 20 && world.Foreground.IsRunning(); ++i) world.Foreground.ExecuteNext();
+  EXPECT_EQ(world.HeroParty.CharsetName, "Knights");
+  EXPECT_EQ(world.HeroParty.CharsetIndex, 4);
+  EXPECT_EQ(world.HeroParty.Transparency, 3);
+  EXPECT_EQ(world.Ship(vkBoat).CharsetName, "Raft");
+  EXPECT_EQ(world.Ship(vkBoat).CharsetIndex, 2);
+  EXPECT_EQ(world.Ship(vkShip).GraphicName, "");
+  EXPECT_EQ(world.Ship(vkAirship).CharsetName, "Balloon");
+  EXPECT_EQ(world.Ship(vkAirship).CharsetIndex, 7);
 }
 
 }  // namespace
