@@ -241,7 +241,9 @@ bool TLcfgBaseScripter::executeActorCommand(const TLcfEventScriptLine& line) {
             else if (p2 == 1) actor->LowerLevel(constOrVariable(line, 3));
             break;
           case scChangeParameters: {
-            const int32_t which = line.GetParam(3), amount = constOrVariable(line, 4);
+            // The lowest int32 has no negative; data may hold it.
+            const int32_t which = line.GetParam(3);
+            const int32_t amount = std::max(constOrVariable(line, 4), -std::numeric_limits<int32_t>::max());
             if (which < 0 || which > 5) break;
             if (p2 == 0) actor->ChangePermanentParameter(which, amount);
             else if (p2 == 1) actor->ChangePermanentParameter(which, -amount);

@@ -760,6 +760,8 @@ TEST_F(ActorCommands, ExperienceLevelsParametersAndSkills) {
   EXPECT_EQ(alex.AgilityBonus, 7);
   EXPECT_EQ(alex.MaxSpBonus, 0);
   EXPECT_EQ(alex.DefenseBonus, 0);
+  run({{scChangeParameters, 0, {1, 1, 1, 3, 0, std::numeric_limits<int32_t>::min()}}});
+  EXPECT_GT(alex.DefenseBonus, 0) << "lowering by the most negative amount raises, without overflow";
   run({{scChangeSkills, 0, {1, 1, 0, 0, 4}}, {scChangeSkills, 0, {1, 1, 0, 1, 3}}, {scChangeSkills, 0, {1, 1, 0, 0, 2}}});
   EXPECT_EQ(alex.Skills, (std::vector<uint16_t>{2, 4, 7})) << "4, the 7 of variable 3, and 2";
   run({{scChangeSkills, 0, {1, 1, 1, 0, 4}}});
