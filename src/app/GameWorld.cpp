@@ -64,5 +64,11 @@ void TGameFieldWorld::FadeOutScene(uint8_t scene, double step) {
 }
 void TGameFieldWorld::RequestReset() { GameForm().NimbusDraw->RequestReset(); }
 void TGameFieldWorld::CheckGameOver() { fieldScene().CheckGameOver(); }
+TLcfgTeleport& TGameFieldWorld::Teleports() { return GameSaveData().Teleport; }
+void TGameFieldWorld::RefreshHeroGraphic() { GameSaveData().Hero.RefreshGraphic(); }
+void TGameFieldWorld::RestAtInn() { fieldScene().RestAtInn(); }
+void TGameFieldWorld::Note(const std::string& text) {
+  if (GameForm().TraceNote) GameForm().TraceNote(text);
+}
 
 }  // namespace veldra

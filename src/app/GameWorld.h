@@ -53,6 +53,10 @@ class TGameFieldWorld : public TFieldWorld {
   void FadeOutScene(uint8_t scene, double step) override;
   [[noreturn]] void RequestReset() override;
   void CheckGameOver() override;
+  TLcfgTeleport& Teleports() override;
+  void RefreshHeroGraphic() override;
+  void RestAtInn() override;
+  void Note(const std::string& text) override;
 };
 
 }  // namespace veldra

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "data/Catalog.h"
@@ -22,6 +23,7 @@ namespace veldra {
 class TLcfgMap;
 class TLcfgParty;
 class TLcfgShip;
+class TLcfgTeleport;
 class TLcfgSystem;
 class TLcfgPartyInfo;
 class TLcfSound;
@@ -167,6 +169,18 @@ class TFieldWorld {
   virtual TLcfgShip& Ship(int32_t kind) = 0;
   // The battle scene is to set up the battle the request describes.
   virtual void RequestNewBattle() = 0;
+
+  // ---- What the game-state commands need besides.
+  // The escape location (item 0) and the teleport destinations.
+  virtual TLcfgTeleport& Teleports() = 0;
+  // The hero takes the graphic of the party's leader anew.
+  virtual void RefreshHeroGraphic() = 0;
+  // The inn's rest: the party recovers while the inn music plays (the fee is paid already).
+  virtual void RestAtInn() = 0;
+  // A line "note=TEXT" in the trace of an automated run; nothing otherwise.
+  virtual void Note(const std::string& text) = 0;
+  // The commands already noted in this run as passed over without being carried out.
+  std::set<int32_t> CodesNotCarriedOut;
 };
 
 // The field world of the running game (or of a test).

@@ -18,6 +18,12 @@ class TResultTarget {
 
   // True when a target was given and its bytes still exist.
   bool IsLive() const { return index_ >= 0 && !bytes_.expired(); }
+  // The outcome as it stands; -1 when the target is not live or has not grown to it.
+  int32_t Read() const {
+    std::shared_ptr<std::vector<uint8_t>> bytes = index_ >= 0 ? bytes_.lock() : nullptr;
+    if (!bytes || bytes->size() <= static_cast<size_t>(index_)) return -1;
+    return (*bytes)[static_cast<size_t>(index_)];
+  }
   // Writes the outcome when the target is live, growing the bytes to reach it.
   void Write(uint8_t value) const {
     if (index_ < 0) return;

@@ -113,6 +113,7 @@ void TLcfgPlayerItem::Clear() {
   CommandsChanged = 0;
   BattlerAnimation = 0;
   CurrentHand = 0;
+  CommandTuningA = CommandTuningB = 0;
   classChanging_ = false;
   Level = 1;
   Exp = 0;

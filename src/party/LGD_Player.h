@@ -154,6 +154,8 @@ class TLcfgPlayerItem : public TLcfgUnitItem {
 
   // Not saved: the hand whose attack is being shown (0 weapon, 1 second weapon).
   int32_t CurrentHand = 0;
+  // Not saved: two values an event gives the battle scene for the actor's battle commands.
+  int32_t CommandTuningA = 0, CommandTuningB = 0;
 
  protected:
   void TakeConditionPose() override;

@@ -258,6 +258,7 @@ bool TLcfgBaseScripter::holdsBeforeCommand() {
       return true;
     }
   }
+  if (innHolds()) return true;
   if (WaitingForRoutes) {
     TLcfgMap& map = world.MapState();
     for (int32_t i = 0; i < map.CharacterCount(); ++i) {
@@ -299,7 +300,21 @@ bool TLcfgBaseScripter::ExecuteNext() {
     if (waitsForClosedWindow(line->Code)) return false;
   }
   ++frame->Index;
-  return execute(*frame, *line);
+  const bool goOn = execute(*frame, *line);
+  finishCommand();
+  return goOn;
+}
+
+void TLcfgBaseScripter::finishCommand() {
+  TFieldWorld& world = FieldWorld();
+  if (refreshEvents_) {
+    refreshEvents_ = false;
+    world.MapState().Events.RefreshAll();
+  }
+  if (checkGameOver_) {
+    checkGameOver_ = false;
+    if (world.System().Scene == kSceneField) world.CheckGameOver();
+  }
 }
 
 // ---- the three kinds

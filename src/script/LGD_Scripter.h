@@ -143,11 +143,37 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // for a code it does not carry out.
   bool executeGameCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool executeMapCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The commands on actors (experience to equipment, names, graphics).
+  bool executeActorCommand(const TLcfEventScriptLine& line);
+  // A code that was passed over: one trace note per code and run, except for
+  // structural lines and the battle's own codes outside battle.
+  void noteNotCarriedOut(int32_t code);
   // The message and flow commands.
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void inputNumber(const TLcfEventScriptLine& line);
   void controlSwitches(const TLcfEventScriptLine& line);
+  void controlVariables(const TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The operand of ControlVariables, evaluated afresh for each target.
+  int64_t variableOperand(const TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void controlTimer(const TLcfEventScriptLine& line);
+  void changeParty(const TLcfEventScriptLine& line);
+  void changeSystemMusic(const TLcfEventScriptLine& line);
+  void changeSystemSound(const TLcfEventScriptLine& line);
+  // GetTerrainId and GetEventId.
+  void queryPosition(const TLcfEventScriptLine& line);
+  void keyInput(const TLcfEventScriptLine& line);
+  void changeTeleportTargets(const TLcfEventScriptLine& line);
+  void setEscapeLocation(const TLcfEventScriptLine& line);
+  void inn(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The inn step before a command: true while the inn's window holds it.
+  bool innHolds();
+  // The events choose their pages again, and the field checks for a party
+  // that has fallen, once the running command is done: a parallel event's
+  // page change resets its own interpreter, which must not happen mid-command.
+  void refreshEventsAfterCommand() { refreshEvents_ = true; }
+  void checkGameOverAfterCommand() { checkGameOver_ = true; }
+  void finishCommand();
   void changeFace(const TLcfEventScriptLine& line);
   void conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool conditionHolds(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
@@ -165,6 +191,12 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   bool holdsBeforeCommand();
 
   uint8_t keyVariableByte_ = 0;
+  bool refreshEvents_ = false;
+  bool checkGameOver_ = false;
+
+ protected:
+  // The battle interpreter carries out the battle's own codes; the others pass over them.
+  virtual bool RunsInBattle() const { return false; }
 };
 
 // The map's foreground interpreter.
@@ -191,6 +223,7 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   void Clear() override;
   // Ends the top frame, then flushes the input.
   void EndScript() override;
+  bool RunsInBattle() const override { return true; }
 
   // Per troop page (PageFlags[page - 1]): the page has been started since
   // the flags were last cleared.

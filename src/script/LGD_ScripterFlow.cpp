@@ -82,6 +82,7 @@ bool TLcfgBaseScripter::execute(TLcfgScriptData& frame, const TLcfEventScriptLin
       if (executeGameCommand(frame, line) || executeMapCommand(frame, line)) break;
       // Labels, loop starts, continuation lines, the lines that close a
       // structure and every code without a handler are passed over.
+      noteNotCarriedOut(line.Code);
       break;
   }
   return true;

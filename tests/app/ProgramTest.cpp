@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <iterator>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "engine/PngWriter.h"
+#include "script/CommandCodes.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -233,8 +236,20 @@ TEST_F(Program, RealGamesPlayOnTheMapUnderRandomInput) {
                        home_.Path() + "input.txt --trace " + home_.Path() + "t.txt",
                    emptyPackage());
     EXPECT_EQ(r.status, 0) << game << ": " << r.output;
+    // The commands of the game's state are all carried out.
+    static const std::set<int32_t> gameState = {
+        scControlSwitches, scControlVariables, scControlTimer, scChangeGold, scChangeItems, scChangeParty,
+        scChangeExp, scChangeLevel, scChangeParameters, scChangeSkills, scChangeEquipment, scChangeHp,
+        scChangeSp, scChangeCondition, scFullRecovery, scSimulatedAttack, scChangeActorName, scChangeActorTitle,
+        scChangeActorGraphic, scChangeActorFace, scChangeVehicleGraphic, scChangeSystemMusic,
+        scChangeSystemSound, scChangeSystemGraphic, scChangeTransition, scGetTerrainId, scGetEventId,
+        scKeyInput, scSetActorCommandTuning, scChangeClass, scChangeBattleCommands, scInn,
+        scChangeTeleportTargets, scAllowTeleport, scSetEscapeLocation, scAllowEscape, scAllowSaving,
+        scAllowMainMenu};
     int field = 0, frames = 0;
     for (const std::string& line : lines(home_.Path() + "t.txt")) {
+      if (const size_t at = line.find(" note=command "); at != std::string::npos)
+        EXPECT_EQ(gameState.count(std::atoi(line.c_str() + at + 14)), 0u) << game << ": " << line;
       if (line.find(" note=") != std::string::npos) continue;
       ++frames;
       if (line.find(" scene=0 ") != std::string::npos && line.find(" map=0 ") == std::string::npos) ++field;

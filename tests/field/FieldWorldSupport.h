@@ -19,6 +19,7 @@
 #include "data/LD_MapTree.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Teleport.h"
 #include "input/MultiInput.h"
 #include "platform/InputDevices.h"
 #include "script/LGD_Scripter.h"
@@ -157,6 +158,10 @@ class TTestWorld : public TFieldWorld {
   TLcfgParty& FieldHero() override { throw std::logic_error("this test world has no party hero"); }
   TLcfgShip& Ship(int32_t) override { throw std::logic_error("this test world has no vehicles"); }
   void RequestNewBattle() override { ++BattleStarts; }
+  TLcfgTeleport& Teleports() override { return TeleportList; }
+  void RefreshHeroGraphic() override { ++HeroGraphicRefreshes; }
+  void RestAtInn() override { ++InnRests; }
+  void Note(const std::string& text) override { Notes.push_back(text); }
   // Runs the message window for a frame with the buttons as they are.
   void UpdateMessage() { Window->Update(); }
 
@@ -207,6 +212,10 @@ class TTestWorld : public TFieldWorld {
   bool BattleGoesOn = true;
   std::vector<Fade> Fades;
   int32_t GameOverChecks = 0;
+  TLcfgTeleport TeleportList;
+  int32_t HeroGraphicRefreshes = 0;
+  int32_t InnRests = 0;
+  std::vector<std::string> Notes;
 };
 
 }  // namespace veldra::test

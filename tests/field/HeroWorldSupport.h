@@ -23,6 +23,10 @@ class THeroWorld : public TTestWorld {
   TLcfgCharacter& Hero() override { return HeroParty; }
   TLcfgParty& FieldHero() override { return HeroParty; }
   TLcfgCharacter* Vehicle(int32_t kind) override;
+  void RefreshHeroGraphic() override {
+    TTestWorld::RefreshHeroGraphic();
+    HeroParty.RefreshGraphic();
+  }
   void PrepareHeroForMap() override {
     TTestWorld::PrepareHeroForMap();
     HeroParty.PrepareForMap();

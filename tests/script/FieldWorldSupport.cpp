@@ -1,3 +1,4 @@
-// The interpreter tests run on the field tests' world: each test folder is a
-// program of its own, so the world's code is compiled into this one too.
+// The interpreter tests run on the field tests' worlds: each test folder is a
+// program of its own, so the worlds' code is compiled into this one too.
 #include "field/FieldWorldSupport.cpp"
+#include "field/HeroWorldSupport.cpp"
