@@ -1,10 +1,12 @@
 #include "data/LD_Map.h"
 
 #include <climits>
+#include <map>
 #include <fstream>
 #include <random>
 
 #include "data/DataBaseObj.h"
+#include "platform/FileLookup.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -235,6 +237,58 @@ TEST(MapUnit, EveryFixtureMapWritesBackTheSameObjects) {
     }
   }
   EXPECT_EQ(maps, 63);
+}
+
+// The top-level chunks of a map unit file: id to payload.
+std::map<int32_t, std::string> topChunks(const Bytes& file) {
+  ReadStream in(file);
+  ReadSignature(in, kMapUnitSignature);
+  std::map<int32_t, std::string> chunks;
+  for (int32_t id; (id = ReadPackedInt(in)) != 0;) chunks[id] = std::string(in.ReadView(ReadPackedLength(in)));
+  return chunks;
+}
+
+// Read and written again, a real map keeps every chunk it held: the same bytes
+// for every chunk but the nested ones (whose own defaults may be left out),
+// and a chunk goes missing only when it held the default the writer leaves out.
+TEST(MapUnit, EveryFixtureMapWrittenAgainKeepsEveryChunk) {
+  VELDRA_REQUIRE_FIXTURES();
+  int kept = 0;
+  for (const std::string& game : test::FixtureGames()) {
+    for (int32_t id = 1; id < 10000; ++id) {
+      const std::string path = test::FixtureGamesFolder() + game + "/" + MapFileName(id);
+      if (!std::ifstream(path)) break;
+      SCOPED_TRACE(path);
+      const Bytes original = platform::ReadFileBytes(path);
+      auto map = std::make_unique<TLcfMap>();
+      loadMap(*map, original);
+      kept += static_cast<int>(map->KeptChunks.size());
+      const std::map<int32_t, std::string> before = topChunks(original), after = topChunks(saved(*map));
+      for (const auto& [chunk, payload] : before) {
+        SCOPED_TRACE("chunk " + std::to_string(chunk));
+        TCatalogVarData var;
+        map->BindChunk(chunk, var, false);
+        auto written = after.find(chunk);
+        if (written == after.end()) {
+          // Only a field may leave its chunk out, and alone in a map it is left
+          // out again: it held the default.
+          EXPECT_NE(var.Kind, ckNone) << "a chunk no field takes was lost";
+          WriteStream lone;
+          WritePackedString(lone, kMapUnitSignature);
+          WritePackedInt(lone, chunk);
+          WritePackedInt(lone, static_cast<int32_t>(payload.size()));
+          lone.Write(payload.data(), payload.size());
+          lone.WriteByte(0);
+          auto single = std::make_unique<TLcfMap>();
+          loadMap(*single, lone.Bytes());
+          EXPECT_EQ(topChunks(saved(*single)).count(chunk), 0u);
+        } else if (var.Kind != ckList && var.Kind != ckRecord) {
+          EXPECT_EQ(written->second, payload);
+        }
+      }
+    }
+  }
+  EXPECT_GT(kept, 0) << "the real maps hold chunks no field takes";
 }
 
 }  // namespace
