@@ -53,6 +53,11 @@ class TGameFieldWorld : public TFieldWorld {
   void FadeOutScene(uint8_t scene, double step) override;
   [[noreturn]] void RequestReset() override;
   void CheckGameOver() override;
+  void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) override;
+  void ProcessTeleport() override;
+  void EraseScreen(int32_t type) override;
+  void ShowScreen(int32_t type) override;
+  bool ScreenBlack() override;
 };
 
 }  // namespace veldra
