@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "data/LD_Ground.h"
 #include "field/FieldWorldSupport.h"
+#include "field/HeroWorldSupport.h"
 #include "field/LGD_Event.h"
 #include "platform/Platform.h"
 #include "script/LGD_Scripter.h"
@@ -377,6 +379,44 @@ TEST_F(MapCommands, MusicIsPlayedMemorizedAndPlayedAgainWithoutItsFadeIn) {
 TEST_F(MapCommands, SoundsArePlayedAndOffStopsThemInstead) {
   run({{scPlaySound, {90, 100, 50}, "Chime"}, {scPlaySound, {100, 100, 50}, "(OFF)"}});
   EXPECT_EQ(world_.Sounds, (std::vector<std::string>{"Chime"}));
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The real hero: riding as the decision key would have it.
+TEST(MapCommandsOfTheHero, RideVehicleBoardsTheVehicleAheadAndLeavesIt) {
+  auto os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
+  {
+    test::THeroWorld world;
+    TLcfGroundItem& water = world.Terrain(1);
+    water.BoatPass = 1;
+    for (int32_t y = 0; y < 15; ++y)
+      for (int32_t x = 6; x < 20; ++x) world.PaintTerrain(x, y, 1);
+    TLcfgParty& hero = world.HeroParty;
+    hero.X = hero.Y = 5;
+    hero.Direction = hero.Facing = dirRight;
+    world.PlaceShip(vkBoat, 6, 5);
+    TLcfEventScriptList commands;
+    commands.AddLine().Code = scRideVehicle;
+    commands.AddLine().Code = scEnd;
+    world.Foreground.Push(0, commands);
+    world.Foreground.ExecuteNext();
+    EXPECT_TRUE(hero.Boarding);
+    for (int32_t i = 0; i < 64 && hero.ChangingVehicle(); ++i) world.FrameWith({});
+    EXPECT_EQ(hero.VehicleKind, vkBoat);
+    EXPECT_EQ(hero.X, 6);
+    hero.Direction = hero.Facing = dirLeft;  // back to the shore
+    world.Foreground.Push(0, commands);
+    world.Foreground.ExecuteNext();
+    EXPECT_TRUE(hero.Unboarding);
+  }
+  SetOs(nullptr);
 }
 
 }  // namespace
