@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Errors.h"
+#include "data/LD_Event.h"
 #include "data/LD_System.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
@@ -197,6 +199,14 @@ void TLcfgBaseScripter::setMoveRoute(TLcfgScriptData& frame, const TLcfEventScri
   TLcfgCharacter& target = ridden ? world.Hero() : ResolveCharacter(id, frame);
   std::vector<uint8_t> route;
   for (int32_t i = kRouteStart; i < line.ParamCount(); ++i) route.push_back(static_cast<uint8_t>(line.GetParam(i)));
+  // A route cut off inside a command is left alone: the character keeps what
+  // it was doing rather than the game ending on it.
+  try {
+    TLcfMoveRoute probe;
+    probe.SetEncoded(route.data(), route.size());
+  } catch (const EStreamReadError&) {
+    return;
+  }
   target.StartForcedRoute(route.data(), route.size(), line.GetParam(3) != 0, line.GetParam(2) != 0,
                           line.GetParam(1));
 }

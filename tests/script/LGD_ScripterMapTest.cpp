@@ -298,6 +298,21 @@ TEST_F(MapCommands, AMoveRouteLineWithoutARouteLeavesNoRouteRunning) {
   }
 }
 
+TEST_F(MapCommands, ADamagedMoveRouteIsLeftAloneAndTheEventGoesOn) {
+  run({route(kHeroCharacter, {kRight}, 1)});
+  ASSERT_TRUE(hero().ForcedRouteActive);
+  // A packed number whose last byte is missing, and a sound command cut off in its name.
+  for (const std::vector<int32_t>& bytes : {std::vector<int32_t>{2, 0x81}, std::vector<int32_t>{35, 5, 'a'}}) {
+    Line damaged{scSetMoveRoute, {kHeroCharacter, 3, 0, 0}};
+    damaged.Params.insert(damaged.Params.end(), bytes.begin(), bytes.end());
+    run({damaged, {scMessageOptions, {static_cast<int32_t>(bytes.size()), 2, 1, 0}}});
+    EXPECT_EQ(world_.System().MessageTransparency, static_cast<int32_t>(bytes.size()));
+    EXPECT_TRUE(hero().ForcedRouteActive);
+    EXPECT_EQ(hero().ForcedRoute.Count(), 1);  // still the route it had
+    EXPECT_EQ(hero().MoveFrequency, 8);
+  }
+}
+
 TEST_F(MapCommands, StopAllMovementEndsTheRoutesOfEveryCharacter) {
   vehicle(1).MapId = hero().MapId;  // only vehicles on the hero's map are on the map
   run({route(kHeroCharacter, {kRight}, 1), route(7, {kUp}, 1), route(8, {kDown}, 1), route(kBoatCharacter, {kUp}, 1)});
