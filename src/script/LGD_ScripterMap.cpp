@@ -142,10 +142,10 @@ void TLcfgBaseScripter::setVehicleLocation(const TLcfEventScriptLine& line) {
   int32_t map = line.GetParam(2), x = 0, y = 0;
   readPosition(line, source, 3, x, y);
   if (source != 0) map = world.System().GetVariable(map);
-  const bool movesHero = target == &world.Hero();
+  // The hero who rides the vehicle may be taken to another map with it.
   const int32_t oldMap = world.Hero().MapId;
   target->SetPosition(map, x, y);
-  if (movesHero && world.Hero().MapId != oldMap) forgetMapEvents();
+  if (world.Hero().MapId != oldMap) forgetMapEvents();
   if (source == 0 && line.ParamCount() > 5) {
     applyDirection(*target, line.GetParam(5));
     target->UpdateFacing();

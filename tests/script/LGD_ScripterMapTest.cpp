@@ -145,7 +145,7 @@ TEST_F(MapCommands, TeleportsOfTheForegroundHappenAtOnceAndThoseOfAParallelProce
   }
 }
 
-TEST_F(MapCommands, ATeleportToAnotherMapLeavesNoFrameWithAnEventOfTheOldMap) {
+TEST_F(MapCommands, AnotherMapLeavesNoFrameWithAnEventOfTheOldMap) {
   for (const int32_t map : {1, 2}) {
     SCOPED_TRACE(map);
     hero().SetPosition(1, 0, 0);
@@ -156,6 +156,11 @@ TEST_F(MapCommands, ATeleportToAnotherMapLeavesNoFrameWithAnEventOfTheOldMap) {
     EXPECT_EQ(world_.System().MessageTransparency, 1);  // the list went on after the teleport
     world_.Foreground.Clear();
   }
+  // The hero taken along with the boat it rides, to another map.
+  world_.VehicleKind = 1;
+  run({{scSetVehicleLocation, {0, 0, 4, 1, 1}}, {scWait, {0, 1}}}, 7);
+  EXPECT_EQ(hero().MapId, 4);
+  EXPECT_EQ(world_.Foreground.TopFrame()->EventId, 0);
 }
 
 TEST_F(MapCommands, MemorizeLocationStoresTheHerosPlace) {
