@@ -70,5 +70,12 @@ void TGameFieldWorld::RestAtInn() { fieldScene().RestAtInn(); }
 void TGameFieldWorld::Note(const std::string& text) {
   if (GameForm().TraceNote) GameForm().TraceNote(text);
 }
+void TGameFieldWorld::RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) {
+  fieldScene().RequestTeleport(map, x, y, direction);
+}
+void TGameFieldWorld::ProcessTeleport() { fieldScene().ProcessTeleport(); }
+void TGameFieldWorld::EraseScreen(int32_t type) { fieldScene().EraseScreen(type); }
+void TGameFieldWorld::ShowScreen(int32_t type) { fieldScene().ShowScreen(type); }
+bool TGameFieldWorld::ScreenBlack() { return GameForm().NimbusDraw->ScreenBoard.Brightness == 0; }
 
 }  // namespace veldra

@@ -57,6 +57,11 @@ class TGameFieldWorld : public TFieldWorld {
   void RefreshHeroGraphic() override;
   void RestAtInn() override;
   void Note(const std::string& text) override;
+  void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) override;
+  void ProcessTeleport() override;
+  void EraseScreen(int32_t type) override;
+  void ShowScreen(int32_t type) override;
+  bool ScreenBlack() override;
 };
 
 }  // namespace veldra

@@ -258,6 +258,8 @@ TPanoramaSettings TLcfgMap::EffectivePanorama() const {
 void TLcfgMap::ReplaceTiles(int32_t layer, int32_t oldIndex, int32_t newIndex) {
   if (layer != 0 && layer != 1) return;
   auto& table = layer == 0 ? LowerTileMap : UpperTileMap;
+  // An entry names a tile of the table; any other index would name one that is not there.
+  if (newIndex < 0 || newIndex >= static_cast<int32_t>(table.size())) return;
   for (uint8_t& entry : table)
     if (entry == oldIndex) entry = static_cast<uint8_t>(newIndex);
 }

@@ -181,6 +181,15 @@ class TFieldWorld {
   virtual void Note(const std::string& text) = 0;
   // The commands already noted in this run as passed over without being carried out.
   std::set<int32_t> CodesNotCarriedOut;
+  // ---- What the map commands need of the field scene: the teleport
+  // (direction 0 keep, 1 up, 2 right, 3 down, 4 left), carried out later or
+  // now, and the screen's erase and show transitions (types as stored).
+  virtual void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) = 0;
+  virtual void ProcessTeleport() = 0;
+  virtual void EraseScreen(int32_t type) = 0;
+  virtual void ShowScreen(int32_t type) = 0;
+  // The screen is black (erased or faded out).
+  virtual bool ScreenBlack() = 0;
 };
 
 // The field world of the running game (or of a test).
@@ -234,6 +243,7 @@ class TLcfgMap : public TCatalogBaseItem, public TTileSource {
                    int32_t speedV);
   TPanoramaSettings EffectivePanorama() const;
   // Layer 0 lower, 1 upper: every entry now holding oldIndex holds newIndex.
+  // Another layer, or a newIndex outside the table, changes nothing.
   void ReplaceTiles(int32_t layer, int32_t oldIndex, int32_t newIndex);
 
   int32_t Width() const;

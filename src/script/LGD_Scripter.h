@@ -190,6 +190,19 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // The waits that hold ExecuteNext before its next command; true when one holds.
   bool holdsBeforeCommand();
 
+  // ---- The map commands (LGD_ScripterMap).
+  // Asks for the teleport; the foreground interpreter carries it out at once.
+  void teleport(int32_t map, int32_t x, int32_t y, int32_t direction);
+  // After the hero changed maps: no frame belongs to an event any more.
+  void forgetMapEvents();
+  void setVehicleLocation(const TLcfEventScriptLine& line);
+  void setEventLocation(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void swapEventLocations(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // A character to (x, y) of the map it is on.
+  void placeOnMap(TLcfgCharacter& character, int32_t x, int32_t y);
+  void eraseOrShowScreen(const TLcfEventScriptLine& line, bool show);
+  void setMoveRoute(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+
   uint8_t keyVariableByte_ = 0;
   bool refreshEvents_ = false;
   bool checkGameOver_ = false;

@@ -204,6 +204,36 @@ TEST_F(Program, ScriptedF12ResetsTheGame) {
   EXPECT_NE(t[199].find("scene=6"), std::string::npos) << t[199];
 }
 
+TEST_F(Program, TheDemosLookoutWalksTheHeroAndTeleportsItBack) {
+  const std::string demo = VELDRA_BUILD_DIR "/demo/";
+  if (!std::filesystem::exists(demo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << demo;
+  // Through the title and the intro's messages, then two steps right onto the lookout.
+  std::ofstream(home_.Path() + "input.txt") << "60 decision\n61 -\n120 decision\n121 -\n300 decision\n301 -\n"
+                                               "360 decision\n361 -\n420 decision\n421 -\n480 decision\n481 -\n"
+                                               "560 right\n576 -\n";
+  Result r = run("--headless --game " + demo + " --frames 1000 --input " + home_.Path() + "input.txt --trace " +
+                 home_.Path() + "t.txt");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> t = lines(home_.Path() + "t.txt");
+  std::erase_if(t, [](const std::string& line) { return line.find("note=") != std::string::npos; });
+  ASSERT_EQ(t.size(), 1000u);
+  auto at = [&t](const std::string& place, size_t from) {
+    for (size_t i = from; i < t.size(); ++i)
+      if (t[i].find(" map=1 " + place) != std::string::npos) return i;
+    return t.size();
+  };
+  // The keys take the hero to x 17 only; the lookout's route walks it on to
+  // x 19, and its teleport puts it back on the square.
+  const size_t lookout = at("x=17 y=12", 0);
+  const size_t walked = at("x=19 y=12", lookout);
+  const size_t back = at("x=15 y=12", walked);
+  ASSERT_LT(lookout, t.size());
+  ASSERT_LT(walked, t.size()) << "the route was not walked";
+  EXPECT_GT(walked, 576u);
+  ASSERT_LT(back, t.size()) << "the teleport did not happen";
+  EXPECT_NE(t.back().find(" map=1 x=15 y=12"), std::string::npos) << t.back();
+}
+
 }  // namespace
 }  // namespace veldra
 

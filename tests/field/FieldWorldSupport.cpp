@@ -74,6 +74,17 @@ void TTestWorld::AddMapEvent(int32_t id, int32_t x, int32_t y, const std::string
   page.Layer = charSet.empty() ? layerBelow : layerSame;
 }
 
+void TTestWorld::ProcessTeleport() {
+  if (!PendingTeleport) return;
+  const Teleport teleport = *PendingTeleport;
+  PendingTeleport.reset();
+  TLcfgCharacter& hero = Hero();
+  hero.SetPosition(teleport.Map, teleport.X, teleport.Y);
+  if (teleport.Direction >= 1 && teleport.Direction <= 4) hero.Direction = static_cast<uint8_t>(teleport.Direction - 1);
+  hero.UpdateFacing();
+  TeleportsDone.push_back(teleport);
+}
+
 void TTestWorld::Frame() {
   for (int32_t i = 0; i < Map.CharacterCount(); ++i) Map.CharacterAt(i)->UpdatedThisFrame = 0;
   for (int32_t i = 0; i < Map.CharacterCount(); ++i) Map.CharacterAt(i)->Update();

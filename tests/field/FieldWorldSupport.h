@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <set>
 #include <vector>
@@ -96,7 +97,10 @@ class TTestWorld : public TFieldWorld {
     Flashes.push_back({red, green, blue, strength, frames});
   }
   void PanoramaTakeScroll() override { ++PanoramaScrollTakes; }
-  void PlayMusic(const TLcfMusic& music) override { Musics.push_back(music.FileName); }
+  void PlayMusic(const TLcfMusic& music) override {
+    Musics.push_back(music.FileName);
+    LastMusicFadeIn = music.FadeIn;
+  }
 
   // Resizes the map unit and its layers (tiles 5000 and 10000) and sets its looping.
   void Shape(int32_t width, int32_t height, uint8_t loopMode);
@@ -139,6 +143,7 @@ class TTestWorld : public TFieldWorld {
   std::vector<std::array<int32_t, 5>> Flashes;
   int32_t PanoramaScrollTakes = 0;
   std::vector<std::string> Musics;  // the pieces played, in order
+  int32_t LastMusicFadeIn = 0;
 
 
   // ---- For the interpreters.
@@ -164,6 +169,34 @@ class TTestWorld : public TFieldWorld {
   void Note(const std::string& text) override { Notes.push_back(text); }
   // Runs the message window for a frame with the buttons as they are.
   void UpdateMessage() { Window->Update(); }
+
+  // The field scene's part: a teleport waits in PendingTeleport until
+  // ProcessTeleport puts the hero there; transitions are recorded and leave
+  // the screen black or lit.
+  struct Teleport {
+    int32_t Map, X, Y, Direction;
+  };
+  void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) override {
+    PendingTeleport = Teleport{map, x, y, direction};
+  }
+  void ProcessTeleport() override;
+  void EraseScreen(int32_t type) override {
+    Transitions.push_back({false, type});
+    Black = true;
+  }
+  void ShowScreen(int32_t type) override {
+    Transitions.push_back({true, type});
+    Black = false;
+  }
+  bool ScreenBlack() override { return Black; }
+  struct Transition {
+    bool Show;
+    int32_t Type;
+  };
+  std::optional<Teleport> PendingTeleport;
+  std::vector<Teleport> TeleportsDone;  // carried out, in order
+  std::vector<Transition> Transitions;
+  bool Black = false;
 
   struct TResetRequested {};
   struct Fade {

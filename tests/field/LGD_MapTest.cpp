@@ -103,6 +103,8 @@ TEST(LGD_Map, TileSubstitutionStaysInsideItsTable) {
   map.ReplaceTiles(1, 143, 1);
   map.ReplaceTiles(1, 9, 2);
   map.ReplaceTiles(2, 5, 7);  // no such layer
+  map.ReplaceTiles(0, 12, 144);  // no such tile: 5 and 9 keep showing 12
+  map.ReplaceTiles(1, 5, -1);
   const int32_t expectedLower[] = {5012, 4023, 5000, 5144, 9999, -7};
   const int32_t expectedUpper[] = {10005, 10001, 10144, 19999, 10002, -3};
   for (int32_t x = 0; x < 6; ++x) {

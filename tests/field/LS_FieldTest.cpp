@@ -300,6 +300,36 @@ TEST_F(FieldScene, ATeleportLocationTakesThePartyOffItsVehicle) {
   EXPECT_EQ(boat.MapId, 1);  // the boat stays where it was left
 }
 
+TEST_F(FieldScene, TheLookoutsCutSceneWalksFadesAndBringsTheHeroBack) {
+  startInTown();
+  frames(16, {vk::kRight});  // onto the lookout at x 17
+  frames(2);                 // the step ends, the touch starts the event and its route
+  ASSERT_EQ(hero().X, 18);
+  EXPECT_TRUE(interpreter().IsRunning());
+  EXPECT_TRUE(hero().ForcedRouteActive);
+  bool black = false;
+  for (int32_t i = 0; i < 300 && interpreter().IsRunning(); ++i) {
+    frames(1);
+    if (form_->NimbusDraw->ScreenBoard.Brightness == 0) {
+      black = true;
+      if (hero().X != 15) EXPECT_EQ(hero().X, 19);  // the route's end, before the teleport
+    }
+  }
+  EXPECT_FALSE(interpreter().IsRunning());
+  EXPECT_TRUE(black);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
+  EXPECT_EQ(hero().X, 15);
+  EXPECT_EQ(hero().Y, 12);
+  EXPECT_EQ(hero().Facing, dirDown);
+  EXPECT_FALSE(hero().ForcedRouteActive);
+  EXPECT_TRUE(GameSystem().GetSwitch(8));
+  // Once seen, the lookout stays quiet.
+  frames(16, {vk::kRight});
+  frames(10);
+  EXPECT_EQ(hero().X, 17);
+  EXPECT_FALSE(interpreter().IsRunning());
+}
+
 TEST_F(FieldScene, ATeleportIntoTheDarkStaysDark) {
   startInTown();
   form_->NimbusDraw->ScreenBoard.Brightness = 0;  // as after an erase command

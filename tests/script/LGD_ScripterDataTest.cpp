@@ -953,7 +953,7 @@ TEST_F(DemoTown, TheFisherPaysOnceFiveFishAreHauled) {
   // Paid once: the next talk is the other page.
   talkTo(21, 15);
   EXPECT_EQ(party().Gold, 100);
-  EXPECT_EQ(world_.Notes, std::vector<std::string>{"command 11550 not carried out: PlaySound"});
+  EXPECT_TRUE(world_.Notes.empty()) << "every command of the fisher's is carried out";
 }
 
 }  // namespace
