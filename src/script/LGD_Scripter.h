@@ -143,6 +143,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // for a code it does not carry out.
   bool executeGameCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool executeMapCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The hand-overs to the shop and the name entry (LGD_ScripterScenes.cpp).
+  void startShop(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void startNameEntry(const TLcfEventScriptLine& line);
   // The message and flow commands.
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -26,9 +26,13 @@ void forEachTarget(const TLcfEventScriptLine& line, const TLcfgSystem& system, i
 
 }  // namespace
 
-bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData&, const TLcfEventScriptLine& line) {
+bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   switch (line.Code) {
     case scControlSwitches: controlSwitches(line); return true;
+    case scStartShop: startShop(frame, line); return true;
+    case scShopTradedCase: enterOrSkip(frame, line, 0); return true;
+    case scShopNoTradeCase: enterOrSkip(frame, line, 1); return true;
+    case scStartNameEntry: startNameEntry(line); return true;
   }
   return false;
 }
