@@ -174,9 +174,9 @@ void TLcfShopScene::showItemInfo(int32_t item) {
   possession_.DrawText(8, 24, true, kLabelColor, words.Term(kEquippedTerm));
   const TLcfgPartyInfo& party = host_.Party();
   char count[16];
-  std::snprintf(count, sizeof count, "%2d", record ? party.CountItem(item) : 0);
+  std::snprintf(count, sizeof count, "%2d", item > 0 ? party.CountItem(item) : 0);
   possession_.DrawText(116, 8, true, 0, count);
-  std::snprintf(count, sizeof count, "%2d", record ? party.CountEquipped(item) : 0);
+  std::snprintf(count, sizeof count, "%2d", item > 0 ? party.CountEquipped(item) : 0);
   possession_.DrawText(116, 24, true, 0, count);
 }
 

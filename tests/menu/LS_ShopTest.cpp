@@ -151,6 +151,19 @@ TEST_F(Shop, WhatCannotBeBoughtOrSoldOnlyBuzzes) {
   EXPECT_EQ(shop().NumberWindow().Maximum, kMaxItemCount);
 }
 
+TEST_F(Shop, TheQuantityIsLimitedByTheGoldAndByWhatMayBeHeld) {
+  startInInn(9, 10);
+  party().Gold = 500;
+  item(kShortSword).Price = 120;
+  party().AddItems(kShortSword, 97 - party().CountItem(kShortSword));
+  openShop(1, 0, {kShortSword});
+  press(vk::kReturn);
+  ASSERT_EQ(shop().State(), TLcfShopScene::stBuyQuantity);
+  EXPECT_EQ(shop().NumberWindow().Maximum, 2);  // min(500 div 120, 99 - 97)
+  press(vk::kEscape);
+  EXPECT_EQ(shop().State(), TLcfShopScene::stBuyList);
+}
+
 TEST_F(Shop, GoodsTheDatabaseDoesNotHoldAreLeftOutAndOddRequestsAreShopZero) {
   startInInn(4, 6);
   openShop(7, -3, {999, kTonic, 0, kBuckler, -5});
