@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "app/GameMain.h"
+#include "engine/NimbusBitmap.h"
 #include "engine/PngWriter.h"
 #include "data/StreamUtils.h"
+#include "game/GameFont.h"
 #include "field/FieldWorldSupport.h"
 #include "field/LS_Field.h"
 #include "platform/KeyCodes.h"
@@ -77,6 +80,31 @@ class DemoGameFixture : public testing::Test {
     std::filesystem::create_directories(kScreens);
     const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
     WriteFileBytes(kScreens + name, EncodePngRgb565(screen.Width(), screen.Height(), screen.Row(0), screen.Width()));
+  }
+
+  // The screen against tests/menu/pictures/NAME, pixel for pixel. The pictures
+  // were rendered with the fonts of Debian's xfonts-shinonome 1:0.9.11-7
+  // (bookworm); to render them anew on purpose: VELDRA_WRITE_PICTURES=1 menu_tests.
+  void expectScreenAsStored(const std::string& name) {
+    screenshot(name);
+    if (!GameFont().Complete()) return;  // other glyphs: only the screenshot is kept
+    const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
+    const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/menu/pictures/" + name;
+    if (std::getenv("VELDRA_WRITE_PICTURES"))
+      WriteFileBytes(stored, EncodePngRgb565(screen.Width(), screen.Height(), screen.Row(0), screen.Width()));
+    TNimbusBitmap expected;
+    ASSERT_NO_THROW(LoadImageFile(expected, stored)) << "no stored picture " << stored;
+    ASSERT_EQ(expected.Width, screen.Width());
+    ASSERT_EQ(expected.Height, screen.Height());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < screen.Height(); ++y)
+      for (int32_t x = 0; x < screen.Width(); ++x) {
+        const uint16_t p = screen.Row(y)[x];
+        const int32_t r = p >> 11, g = p >> 5 & 63, b = p & 31;
+        const uint8_t* e = expected.Row(y) + 3 * x;  // blue, green, red
+        if (e[2] != (r << 3 | r >> 2) || e[1] != (g << 2 | g >> 4) || e[0] != (b << 3 | b >> 2)) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "the screen differs from " << stored << "; see " << kScreens << name;
   }
 
   TLcfgScripter& interpreter() { return form_->SaveData->Interpreter; }

@@ -68,7 +68,7 @@ TEST_F(NameEntry, TheGuestBookRenamesTheHero) {
   EXPECT_EQ(nextMessage(), "The inn's guest book. You sign your name.");
   pressUntilScene(kSceneName);
   EXPECT_EQ(typed(), "Aren");  // the book starts from the current name
-  screenshot("name-entry.png");
+  expectScreenAsStored("name-entry.png");
   press(vk::kEscape);
   EXPECT_EQ(typed(), "Ar");
   press(vk::kEscape);
@@ -99,7 +99,7 @@ TEST_F(NameEntry, TypingCancelAndDoneOnATwoByteName) {
   EXPECT_EQ(typed(), test::Sjis("アレン!"));
   press(vk::kEscape);  // "!" and the character it would have cut in half
   EXPECT_EQ(typed(), test::Sjis("アレ"));
-  screenshot("name-two-byte.png");
+  expectScreenAsStored("name-two-byte.png");
   type(8, 8);
   EXPECT_EQ(GameSystem().Scene, kSceneField);
   EXPECT_EQ(aren().GetName(), test::Sjis("アレ"));

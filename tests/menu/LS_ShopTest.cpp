@@ -52,7 +52,7 @@ TEST_F(Shop, BuysTwoTonicsSellsOneAndTheEventTakesTheTradedBranch) {
   pressUntilScene(kSceneShop);
   ASSERT_EQ(shop().State(), TLcfShopScene::stCommand);
   EXPECT_EQ(shop().MessageText(), shopText(0, 1));
-  screenshot("shop-commands.png");
+  expectScreenAsStored("shop-commands.png");
 
   press(vk::kReturn);  // buy
   ASSERT_EQ(shop().State(), TLcfShopScene::stBuyList);
@@ -63,7 +63,7 @@ TEST_F(Shop, BuysTwoTonicsSellsOneAndTheEventTakesTheTradedBranch) {
   EXPECT_EQ(shop().NumberWindow().Maximum, 5);  // 100 gold at 20 a piece
   press(vk::kRight);
   EXPECT_EQ(shop().NumberWindow().Quantity, 2);
-  screenshot("shop-quantity.png");
+  expectScreenAsStored("shop-quantity.png");
   press(vk::kReturn);
   EXPECT_EQ(shop().State(), TLcfShopScene::stBought);
   EXPECT_EQ(party().Gold, 60);
@@ -72,7 +72,7 @@ TEST_F(Shop, BuysTwoTonicsSellsOneAndTheEventTakesTheTradedBranch) {
   EXPECT_EQ(shop().State(), TLcfShopScene::stBuyList);
   for (int i = 0; i < 3; ++i) press(vk::kDown);
   EXPECT_EQ(shop().BuyWindow().SelectedItem(), kShortSword);
-  screenshot("shop-marks.png");
+  expectScreenAsStored("shop-marks.png");
 
   press(vk::kEscape);  // back to the commands, with the follow-up question
   ASSERT_EQ(shop().State(), TLcfShopScene::stCommand);
