@@ -13,6 +13,7 @@
 #include "app/LS_Title.h"
 #include "game/ResourceLookup.h"
 #include "app/RunControl.h"
+#include "app/ShopHosts.h"
 #include "field/LS_Field.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
@@ -194,8 +195,8 @@ void TFormLcfGameMain::FormShow() {
   Scenes[kSceneField] = std::make_unique<TLcfFieldScene>();
   Scenes[kSceneMenu] = std::make_unique<TLcfPendingScene>(kSceneMenu, "menu");
   Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
-  Scenes[kSceneShop] = std::make_unique<TLcfPendingScene>(kSceneShop, "shop");
-  Scenes[kSceneName] = std::make_unique<TLcfPendingScene>(kSceneName, "name entry");
+  Scenes[kSceneShop] = std::make_unique<TLcfShopScene>(GameShopHost());
+  Scenes[kSceneName] = std::make_unique<TLcfNameScene>(GameNameHost());
   Scenes[kSceneSaveFile] = std::make_unique<TLcfPendingScene>(kSceneSaveFile, "save and load");
   Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();

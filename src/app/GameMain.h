@@ -12,6 +12,7 @@
 #include "game/LS_Base.h"
 #include "game/LGD_System.h"
 #include "game/BattleRequest.h"
+#include "game/SceneRequests.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -90,6 +91,8 @@ class TFormLcfGameMain {
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   TGameWindowHost WindowHost;
   TBattleRequest BattleRequest;
+  TShopRequest ShopRequest;
+  TNameRequest NameRequest;
   bool BattleStartRequested = false;
   // The scene that was current before this one: where a scene that does not
   // exist yet goes back to.

@@ -52,6 +52,8 @@ bool TGameFieldWorld::CommonEventAutoStartPending() {
 int32_t TGameFieldWorld::HeroVehicleKind() { return GameSaveData().Hero.VehicleKind; }
 bool TGameFieldWorld::HeroChangingVehicle() { return GameSaveData().Hero.ChangingVehicle(); }
 TBattleRequest& TGameFieldWorld::BattleRequest() { return GameForm().BattleRequest; }
+TShopRequest& TGameFieldWorld::ShopRequest() { return GameForm().ShopRequest; }
+TNameRequest& TGameFieldWorld::NameRequest() { return GameForm().NameRequest; }
 void TGameFieldWorld::StartBattle() { fieldScene().StartBattle(); }
 TLcfgScripter& TGameFieldWorld::Interpreter() { return GameSaveData().Interpreter; }
 TLcfgCommonEvent& TGameFieldWorld::CommonEvents() { return GameSaveData().CommonEvents; }

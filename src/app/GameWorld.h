@@ -41,6 +41,8 @@ class TGameFieldWorld : public TFieldWorld {
   bool HeroChangingVehicle() override;
   TBattleRequest& BattleRequest() override;
   void StartBattle() override;
+  TShopRequest& ShopRequest() override;
+  TNameRequest& NameRequest() override;
   void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override;
   void PanoramaTakeScroll() override;
   void PlayMusic(const TLcfMusic& music) override;

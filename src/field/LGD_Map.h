@@ -30,6 +30,8 @@ class TLcfSound;
 class TLcfMusic;
 class TMultiInput;
 struct TBattleRequest;
+struct TShopRequest;
+struct TNameRequest;
 class TLcfgScripter;
 class TLcfgCommonEvent;
 class TLcfMessageWindow;
@@ -132,6 +134,9 @@ class TFieldWorld {
   virtual TBattleRequest& BattleRequest() = 0;
   // Hands over to the battle scene.
   virtual void StartBattle() = 0;
+  // What the shop and name entry commands fill in before they switch scenes.
+  virtual TShopRequest& ShopRequest() = 0;
+  virtual TNameRequest& NameRequest() = 0;
   // Flashes the whole screen: colours 0..31, strength 0..31, for `frames` frames.
   virtual void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) = 0;
 

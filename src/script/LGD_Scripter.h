@@ -148,6 +148,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // A code that was passed over: one trace note per code and run, except for
   // structural lines and the battle's own codes outside battle.
   void noteNotCarriedOut(int32_t code);
+  // The hand-overs to the shop and the name entry (LGD_ScripterScenes.cpp).
+  void startShop(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void startNameEntry(const TLcfEventScriptLine& line);
   // The message and flow commands.
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

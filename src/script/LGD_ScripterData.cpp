@@ -214,6 +214,10 @@ bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData& frame, const TLcfEve
     case scInn: inn(frame, line); return true;
     case scInnStayCase: enterOrSkip(frame, line, 0); return true;
     case scInnLeaveCase: enterOrSkip(frame, line, 1); return true;
+    case scStartShop: startShop(frame, line); return true;
+    case scShopTradedCase: enterOrSkip(frame, line, 0); return true;
+    case scShopNoTradeCase: enterOrSkip(frame, line, 1); return true;
+    case scStartNameEntry: startNameEntry(line); return true;
   }
   return executeActorCommand(line);
 }

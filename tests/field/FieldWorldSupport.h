@@ -14,6 +14,7 @@
 #include "game/GameGlobals.h"
 #include "game/LGD_System.h"
 #include "game/BattleRequest.h"
+#include "game/SceneRequests.h"
 #include "party/LGD_PartyInfo.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -92,6 +93,8 @@ class TTestWorld : public TFieldWorld {
   int32_t HeroVehicleKind() override { return VehicleKind; }
   bool HeroChangingVehicle() override { return ChangingVehicle; }
   TBattleRequest& BattleRequest() override { return Request; }
+  TShopRequest& ShopRequest() override { return Shop; }
+  TNameRequest& NameRequest() override { return Name; }
   void StartBattle() override { ++BattleStarts; }
   void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override {
     Flashes.push_back({red, green, blue, strength, frames});
@@ -139,6 +142,8 @@ class TTestWorld : public TFieldWorld {
   int32_t VehicleKind = 0;
   bool ChangingVehicle = false;
   TBattleRequest Request;
+  TShopRequest Shop;
+  TNameRequest Name;
   int32_t BattleStarts = 0;
   std::vector<std::array<int32_t, 5>> Flashes;
   int32_t PanoramaScrollTakes = 0;

@@ -604,10 +604,11 @@ TEST_F(InnDialogue, TheStayChoiceIsGreyedWhenThePartyCannotPay) {
 // ---- what is not carried out
 
 TEST_F(GameCommands, ACodePassedOverIsNotedOncePerRun) {
-  run({{scStartShop, 0, {0, 0, 0, 0, 1}}, {scStartShop, 0, {0, 0, 0, 0, 1}}, {scLabel, 0, {1}}, {scComment, 0, {}, "x"},
+  run({{scChangePanorama, 0, {0, 0, 0, 0, 1}, "P"}, {scChangePanorama, 0, {0, 0, 0, 0, 1}, "P"}, {scLabel, 0, {1}},
+       {scComment, 0, {}, "x"},
        {scCommentLine, 0, {}, "y"}, {scLoop}, {scBreakLoop}, {scLoopEnd}, {scBranchEnd}, {scAbortBattle},
        {scChangeMonsterHp, 0, {0, 0, 0, 5}}, {scForceFlee}, {12345}, {12345}});
-  EXPECT_EQ(world_.Notes, (std::vector<std::string>{"command 10720 not carried out: StartShop",
+  EXPECT_EQ(world_.Notes, (std::vector<std::string>{"command 11720 not carried out: ChangePanorama",
                                                      "command 12345 not carried out: unknown"}));
 }
 

@@ -944,5 +944,46 @@ TEST_F(Interpreter, ReadsTheEventsAndInterpretersOfTheRealSaves) {
   EXPECT_EQ(frames, 5) << "each save was taken inside a running event";
 }
 
+// ---- the shop and the name entry
+
+TEST_F(Interpreter, TheShopCommandFillsItsRequestAndItsOutcomeChoosesTheBranch) {
+  for (const uint8_t outcome : {0, 1}) {
+    SCOPED_TRACE(outcome);
+    world_.System().Scene = kSceneField;
+    world_.System().MessageInUse = 0;
+    world_.Foreground.Push(0, list({{scStartShop, 0, {1, 2, 0, 0, 3, 1, 2}},
+                                    {scShopTradedCase, 0},
+                                    label(10, 1),
+                                    {scBlockEnd, 1},
+                                    {scShopNoTradeCase, 0},
+                                    label(11, 1),
+                                    {scBlockEnd, 1},
+                                    {scShopCasesEnd, 0},
+                                    label(12)}));
+    world_.Foreground.ExecuteNext();
+    EXPECT_EQ(world_.System().Scene, kSceneShop);
+    EXPECT_EQ(world_.Shop.Kind, 1);
+    EXPECT_EQ(world_.Shop.MessageSet, 2);
+    EXPECT_EQ(world_.Shop.Goods, (std::vector<int32_t>{3, 1, 2}));
+    EXPECT_TRUE(world_.System().MessageInUse);  // the shop shows the face beside its texts
+    ASSERT_TRUE(world_.Shop.Outcome.IsLive());
+    world_.Shop.Outcome.Write(1);  // as the shop does on entry
+    world_.Shop.Outcome.Write(outcome);
+    world_.System().Scene = kSceneField;
+    EXPECT_EQ(trace(world_.Foreground), (std::vector<int32_t>{outcome == 0 ? 10 : 11, 12}));
+    EXPECT_FALSE(world_.Shop.Outcome.IsLive());  // the frame is gone: a late write reaches nothing
+  }
+}
+
+TEST_F(Interpreter, TheNameEntryCommandFillsItsRequest) {
+  world_.System().Scene = kSceneField;
+  world_.Foreground.Push(0, list({{scStartNameEntry, 0, {1, 1, 0}}, label(1)}));
+  world_.Foreground.ExecuteNext();
+  EXPECT_EQ(world_.System().Scene, kSceneName);
+  EXPECT_EQ(world_.Name.ActorId, 1);
+  EXPECT_EQ(world_.Name.Page, 1);
+  EXPECT_EQ(world_.Name.ShowCurrentName, 0);
+}
+
 }  // namespace
 }  // namespace veldra
