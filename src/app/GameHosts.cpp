@@ -19,6 +19,8 @@ TLcfgPlayer& TGameMenuHost::Actors() { return GameSaveData().Actors; }
 const TLcfDataBase& TGameMenuHost::DataBase() { return GameDataBase(); }
 uint32_t TGameMenuHost::PressedButtons() { return GameForm().Input->Pressed(); }
 void TGameMenuHost::Present() { GameForm().NimbusDraw->Present(); }
+void TGameMenuHost::PlaySystemSound(TSystemSound which) { System().PlaySystemSound(which); }
+void TGameMenuHost::PlaySound(const TLcfSound& sound) { System().PlaySound(sound); }
 
 int32_t TGameMenuHost::TeleportCount() { return GameSaveData().Teleport.Count(); }
 

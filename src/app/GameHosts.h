@@ -16,6 +16,8 @@ class TGameMenuHost : public TMenuHost {
   const TLcfDataBase& DataBase() override;
   uint32_t PressedButtons() override;
   void Present() override;
+  void PlaySystemSound(TSystemSound which) override;
+  void PlaySound(const TLcfSound& sound) override;
   int32_t TeleportCount() override;
   std::optional<std::string> TeleportName(int32_t position) override;
   void UseLocation(int32_t position) override;

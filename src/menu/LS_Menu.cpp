@@ -65,8 +65,6 @@ void TLcfMenuScene::Reset() {
 
 bool TLcfMenuScene::pressed(int32_t button) const { return (host_.PressedButtons() & ButtonBit(button)) != 0; }
 
-void TLcfMenuScene::play(int32_t sound) { host_.System().PlaySystemSound(static_cast<TSystemSound>(sound)); }
-
 void TLcfMenuScene::clearToBackground() {
   TNimbusBoard& screen = host_.Windows().Screen();
   const TPaletteEntry back = host_.Windows().SystemGraphic().BackgroundColor();
@@ -502,7 +500,7 @@ void TLcfMenuScene::playSkillAnimationSound() {
   for (int32_t t = 0; t < animation->Timings.Count(); ++t) {
     const TLcfSound& sound = animation->Timings.GetItem(t)->Sound;
     if (sound.FileName != "(OFF)") {
-      host_.System().PlaySound(sound);
+      host_.PlaySound(sound);
       return;
     }
   }
@@ -598,7 +596,7 @@ void TLcfMenuScene::teleportFrame() {
       play(ssBuzzer);
       return;
     }
-    host_.System().PlaySound(host_.DataBase().Skills.Get(selectedSkill_).Sound);
+    host_.PlaySound(host_.DataBase().Skills.Get(selectedSkill_).Sound);
     payMenuSkillCost();
     leaveMenu(4);
     host_.UseLocation(position);

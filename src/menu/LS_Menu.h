@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/LGD_System.h"
 #include "game/LS_Base.h"
 #include "ui/GameWindows.h"
 #include "ui/ListWindows.h"
@@ -21,7 +22,6 @@ namespace veldra {
 class TLcfDataBase;
 class TLcfgPartyInfo;
 class TLcfgPlayer;
-class TLcfgSystem;
 
 // What the menu may ask of the game.
 class TMenuHost {
@@ -36,6 +36,8 @@ class TMenuHost {
   virtual uint32_t PressedButtons() = 0;
   // Shows the logical screen as it is.
   virtual void Present() = 0;
+  virtual void PlaySystemSound(TSystemSound which) = 0;
+  virtual void PlaySound(const TLcfSound& sound) = 0;
 
   // The teleport list, the escape location at position 0.
   virtual int32_t TeleportCount() = 0;
@@ -91,7 +93,7 @@ class TLcfMenuScene : public TLcfScene {
   void setUpCommands();
   void drawCommandTexts();
   bool pressed(int32_t button) const;
-  void play(int32_t sound);
+  void play(TSystemSound sound) { host_.PlaySystemSound(sound); }
 
   void mainFrame();
   void itemsFrame();

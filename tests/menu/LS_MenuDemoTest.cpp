@@ -1,108 +1,20 @@
 // The main menu on the bundled demo game, played through the real form frame
 // by frame: opened with the cancel key on the map, through every sub-screen
 // by keys, checked against the party's state and against stored pictures.
-// The pictures were rendered with the program's built-in font; to render them
-// anew on purpose: VELDRA_UPDATE_PICTURES=1 menu_tests
+// The pictures were rendered with the fonts of Debian's xfonts-shinonome
+// 1:0.9.11-7 (bookworm); other font versions may differ and then fail here.
+// To render them anew on purpose: VELDRA_UPDATE_PICTURES=1 menu_tests
 #include "menu/LS_Menu.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <set>
-
-#include "app/GameMain.h"
-#include "data/StreamUtils.h"
-#include "platform/FileLookup.h"
-#include "engine/PngWriter.h"
-#include "field/LGD_Party.h"
-#include "game/GameGlobals.h"
-#include "party/LGD_PartyInfo.h"
-#include "party/LGD_Player.h"
-#include "platform/InputDevices.h"
-#include "platform/KeyCodes.h"
-#include "script/LGD_Scripter.h"
-#include "support/HeadlessGame.h"
-#include "support/TestSupport.h"
-#include "ui/GameMessage.h"
+#include "menu/MenuTestSupport.h"
 
 namespace veldra {
 namespace {
 
-namespace fs = std::filesystem;
 namespace vk = platform::vk;
+using namespace test;
 
-const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
-const std::string kStored = VELDRA_SOURCE_DIR "/tests/menu/pictures/";
-const std::string kScreens = VELDRA_BUILD_DIR "/test-screens/";
-
-// Demo database ids.
-constexpr int32_t kAren = 1, kLise = 2;
-constexpr int32_t kTonic = 1, kShortSword = 4, kOakStaff = 5;
-constexpr int32_t kHealSkill = 1;
-
-class Keys : public platform::InputDevices {
- public:
-  void Refresh() override {}
-  bool IsKeyDown(int key) override { return Down.count(key) != 0; }
-  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
-  bool ReadJoystick(platform::JoystickState&) override { return false; }
-  uint32_t MouseButtons() override { return 0; }
-  std::set<int> Down;
-};
-
-class MenuDemo : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
-    headless_ = std::make_unique<test::THeadlessGame>(kDemo, keys_);
-    form_ = headless_->Form.get();
-    GameSystem().Scene = kSceneField;
-    form_->SaveData->NewGame(*form_->MapTree);
-    frames(30);
-    // The intro's messages.
-    for (int32_t i = 0; i < 200 && (form_->SaveData->Interpreter.IsRunning() || form_->MessageWindow->IsOpen()); ++i)
-      press(vk::kReturn);
-    ASSERT_FALSE(form_->SaveData->Interpreter.IsRunning());
-  }
-
-  void frames(int32_t n, std::set<int> held = {}) {
-    keys_.Down = std::move(held);
-    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(form_->RunFrame());
-    keys_.Down.clear();
-  }
-  // A key held for one frame, then a few frames without keys.
-  void press(int key, int32_t after = 2) {
-    frames(1, {key});
-    frames(after);
-  }
-  void openMenu() {
-    press(vk::kEscape, 4);
-    ASSERT_EQ(GameSystem().Scene, kSceneMenu);
-    ASSERT_EQ(menu().SubScreen(), TLcfMenuScene::ssMain);
-  }
-  // Moves the command cursor to a line and presses decision.
-  void command(int32_t line) {
-    while (menu().CommandWindow().CursorIndex != line) press(vk::kDown);
-    press(vk::kReturn);
-  }
-  // The screen as a PNG, kept in the build tree and compared with the stored one.
-  void expectPicture(const std::string& name) {
-    fs::create_directories(kScreens);
-    const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
-    const std::vector<uint8_t> png = EncodePngRgb565(screen.Width(), screen.Height(), screen.Row(0), screen.Width());
-    WriteFileBytes(kScreens + name, png);
-    if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(kStored + name, png);
-    ASSERT_TRUE(fs::exists(kStored + name)) << "no stored picture " << name;
-    EXPECT_TRUE(png == platform::ReadFileBytes(kStored + name)) << "the screen differs from " << name << " (see " << kScreens << ")";
-  }
-
-  TLcfMenuScene& menu() { return static_cast<TLcfMenuScene&>(*form_->Scenes[kSceneMenu]); }
-  TLcfgPartyInfo& party() { return form_->SaveData->Party; }
-  TLcfgPlayerItem& actor(int32_t id) { return form_->SaveData->Actors.ActorById(id); }
-
-  Keys keys_;
-  std::unique_ptr<test::THeadlessGame> headless_;
-  TFormLcfGameMain* form_ = nullptr;
-};
+using MenuDemo = TMenuDemo;
 
 TEST_F(MenuDemo, WalksThroughEverySubScreenAndBackToTheMap) {
   // Hurt members, a tonic to spend and a sword to hand to Lise.
@@ -112,7 +24,10 @@ TEST_F(MenuDemo, WalksThroughEverySubScreenAndBackToTheMap) {
   party().AddItems(kShortSword, 1);
   const int32_t liseSp = actor(kLise).Sp;
 
-  openMenu();
+  // The cancel key on the map.
+  press(vk::kEscape, 4);
+  ASSERT_EQ(GameSystem().Scene, kSceneMenu);
+  ASSERT_EQ(menu().SubScreen(), TLcfMenuScene::ssMain);
   EXPECT_EQ(menu().CommandCount(), 6);
   expectPicture("menu-main.png");
 
@@ -195,6 +110,8 @@ TEST_F(MenuDemo, WalksThroughEverySubScreenAndBackToTheMap) {
   EXPECT_EQ(party().Members, (std::vector<uint16_t>{kLise, kAren}));
 
   press(vk::kEscape);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+  frames(10);
   EXPECT_EQ(GameSystem().Scene, kSceneField);
 }
 
