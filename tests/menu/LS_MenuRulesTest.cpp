@@ -295,5 +295,42 @@ TEST_F(MenuRules, AnEventOpensTheMenuAndTheGameCanForbidTheKey) {
   EXPECT_EQ(GameSystem().Scene, kSceneMenu);
 }
 
+TEST_F(MenuRules, ASwitchItemTurnsItsSwitchOnAndLeavesTheMenu) {
+  constexpr int32_t kEther = 2;
+  TLcfItemItem& ether = dataBase().Items.Get(kEther);
+  ether.Kind = 10;
+  ether.SwitchId = 5;
+  ether.UsableOnField = 1;
+  party().AddItems(kEther, 2);
+  openMenu();
+  command(0);
+  press(vk::kReturn);
+  EXPECT_EQ(GameSystem().GetSwitch(5), 1);
+  EXPECT_EQ(party().CountItem(kEther), 1);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+}
+
+TEST_F(MenuRules, ASkillItemIsUsedByTheHighestLevelMemberWhoCanAct) {
+  constexpr int32_t kHerb = 3;
+  TLcfItemItem& herb = dataBase().Items.Get(kHerb);
+  herb.Kind = 9;
+  herb.SkillId = kHealSkill;
+  TLcfSkillItem& heal = dataBase().Skills.Get(kHealSkill);
+  heal.Variance = 0;
+  heal.SpiritInfluence = 40;  // strength: power + the user's spirit
+  actor(kLise).RaiseLevel(2, false);
+  actor(kAren).Hp = 1;
+  party().AddItems(kHerb, 1);
+  const int32_t liseSp = actor(kLise).Sp;
+  openMenu();
+  command(0);
+  press(vk::kReturn);
+  ASSERT_EQ(menu().SubScreen(), TLcfMenuScene::ssItemTarget);
+  press(vk::kReturn);  // on Aren; Lise, the higher level, casts it for free
+  EXPECT_EQ(actor(kAren).Hp, std::min(actor(kAren).GetMaxHp(), 1 + heal.BasePower + actor(kLise).GetSpirit()));
+  EXPECT_EQ(actor(kLise).Sp, liseSp);
+  EXPECT_EQ(party().CountItem(kHerb), 0);
+}
+
 }  // namespace
 }  // namespace veldra
