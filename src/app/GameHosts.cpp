@@ -51,6 +51,8 @@ void TGameMenuHost::OpenSaveScene() {
   System().Scene = kSceneSaveFile;
 }
 
+// The save scene's return-to-menu flag comes with that scene; until then it
+// goes straight back here and nothing is left set.
 bool TGameMenuHost::TakeReturnFromSave() { return false; }
 
 void TGameMenuHost::RequestReset() { GameForm().NimbusDraw->RequestReset(); }
