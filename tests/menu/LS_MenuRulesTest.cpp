@@ -332,5 +332,37 @@ TEST_F(MenuRules, ASkillItemIsUsedByTheHighestLevelMemberWhoCanAct) {
   EXPECT_EQ(party().CountItem(kHerb), 0);
 }
 
+TEST_F(MenuRules, OneCursorCoversThePartyForAMedicineOfAll) {
+  dataBase().Items.Get(kTonic).Scope = 1;
+  party().AddItems(kTonic, 1);
+  actor(kAren).Hp = 1;
+  actor(kLise).Hp = 1;
+  openMenu();
+  command(0);
+  press(platform::vk::kReturn);
+  ASSERT_EQ(menu().SubScreen(), TLcfMenuScene::ssItemTarget);
+  EXPECT_EQ(menu().TargetWindow().ItemCount, 1);
+  EXPECT_EQ(menu().TargetWindow().CursorHeight, 58 * 2 - 10);
+  expectPicture("menu-target-all.png");
+  press(platform::vk::kReturn);
+  EXPECT_GT(actor(kAren).Hp, 1);
+  EXPECT_GT(actor(kLise).Hp, 1);
+  EXPECT_EQ(party().CountItem(kTonic), 0);
+}
+
+TEST_F(MenuRules, ASkillOnTheUserShowsItsCursorOnTheUsersRow) {
+  dataBase().Skills.Get(kHealSkill).Scope = 2;
+  actor(kLise).Hp = 1;
+  openMenu();
+  command(1);
+  chooseMember(menu().StatusWindow(), 1);
+  press(platform::vk::kReturn);
+  ASSERT_EQ(menu().SubScreen(), TLcfMenuScene::ssSkillTarget);
+  EXPECT_EQ(menu().TargetWindow().ItemCount, 1);
+  EXPECT_EQ(menu().TargetWindow().TopMargin, 58 * 1 + 8);
+  press(platform::vk::kReturn);
+  EXPECT_GT(actor(kLise).Hp, 1);
+}
+
 }  // namespace
 }  // namespace veldra
