@@ -25,7 +25,6 @@ class TLcfItemWindow : public TLcfWindow {
   void Update() override;
   void Draw() override;
   void Release() override;
-  TLcfHelpWindow& Help() { return help_; }
   // The help line shows the description of the item under the cursor.
   void ShowHelp();
 
@@ -41,7 +40,6 @@ class TLcfSkillWindow : public TLcfWindow {
 
   // Placed for the menu.
   void SetupForActor(int32_t actorId);
-  int32_t ActorId() const { return actor_; }
   // The skill under the cursor, 0 when the list is empty.
   int32_t SelectedSkill() const;
   void DrawItemContent(int32_t x, int32_t y, int32_t index) override;

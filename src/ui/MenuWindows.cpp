@@ -46,7 +46,6 @@ std::array<int32_t, 4> parameters(const TLcfgPlayerItem& actor) {
 
 void TLcfMemberWindow::setupMembers(int32_t x, int32_t width, int32_t cursorWidth) {
   Setup(x, 0, false, 240, width);
-  cursorWidth_ = cursorWidth;
   const int32_t members = GameParty().MemberCount();
   RowHeight = 58;
   LeftMargin = 64;

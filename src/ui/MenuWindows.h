@@ -30,8 +30,6 @@ class TLcfMemberWindow : public TLcfWindow {
   void setupMembers(int32_t x, int32_t width, int32_t cursorWidth);
   virtual void drawMember(const TLcfgPlayerItem& actor, int32_t y) = 0;
   virtual int32_t faceX(const TLcfgPlayerItem& actor) const = 0;
-
-  int32_t cursorWidth_ = 0;
 };
 
 // The party on the main screen.
