@@ -193,7 +193,7 @@ void TFormLcfGameMain::FormShow() {
 
   // The scenes, in id order; those still to come stand in with a placeholder.
   Scenes[kSceneField] = std::make_unique<TLcfFieldScene>();
-  Scenes[kSceneMenu] = std::make_unique<TLcfPendingScene>(kSceneMenu, "menu");
+  Scenes[kSceneMenu] = std::make_unique<TLcfMenuScene>(MenuHost);
   Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
   Scenes[kSceneShop] = std::make_unique<TLcfShopScene>(GameShopHost());
   Scenes[kSceneName] = std::make_unique<TLcfNameScene>(GameNameHost());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameHosts.h"
 #include "game/LS_Base.h"
 #include "game/LGD_System.h"
 #include "game/BattleRequest.h"
@@ -90,6 +91,9 @@ class TFormLcfGameMain {
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   TGameWindowHost WindowHost;
+  TGameMenuHost MenuHost;
+  // The skill and item rules' view of the field, set while the form lives.
+  TGameFieldQuery FieldQuery;
   TBattleRequest BattleRequest;
   TShopRequest ShopRequest;
   TNameRequest NameRequest;

@@ -106,6 +106,12 @@ void TLcfgPartyInfo::LoadFromStream(ReadStream& s) {
   TCatalogBaseItem::LoadFromStream(s);
   // The stored counts bound the lists; the three item lists keep one length.
   if (memberCount_ >= 0) Members.resize(std::min(Members.size(), static_cast<size_t>(memberCount_)));
+  // A member stored twice keeps its first place: the party never holds an
+  // actor twice, and re-adding the members (the order screen) would lose one.
+  std::vector<uint16_t> unique;
+  for (uint16_t actor : Members)
+    if (std::find(unique.begin(), unique.end(), actor) == unique.end()) unique.push_back(actor);
+  Members = std::move(unique);
   if (Members.size() > static_cast<size_t>(kMaxPartySize)) Members.resize(kMaxPartySize);
   size_t kinds = std::min(ItemIds.size(), ItemCounts.size());
   if (itemKindCount_ >= 0) kinds = std::min(kinds, static_cast<size_t>(itemKindCount_));

@@ -218,6 +218,7 @@ bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData& frame, const TLcfEve
     case scShopTradedCase: enterOrSkip(frame, line, 0); return true;
     case scShopNoTradeCase: enterOrSkip(frame, line, 1); return true;
     case scStartNameEntry: startNameEntry(line); return true;
+    case scOpenMainMenu: system.Scene = kSceneMenu; return true;
   }
   return executeActorCommand(line);
 }

@@ -241,9 +241,11 @@ namespace veldra {
 namespace {
 
 // Random keys, changing every few frames, from a fixed seed: a player who
-// knows nothing of the game.
-std::string randomInput(uint32_t seed, int first, int last) {
-  static const char* keys[] = {"up", "down", "left", "right", "decision", "cancel", "-", "up,decision"};
+// knows nothing of the game. Without `cancel` the menu stays shut (a random
+// player in the menu soon ends the game and quits at the title).
+std::string randomInput(uint32_t seed, int first, int last, bool cancel = false) {
+  static const char* keys[] = {"up", "down", "left", "right", "decision", "-", "up,decision", "cancel"};
+  const uint32_t choices = std::size(keys) - (cancel ? 0 : 1);
   uint32_t state = seed;
   auto next = [&state](uint32_t n) {
     state = state * 1103515245u + 12345u;
@@ -251,7 +253,7 @@ std::string randomInput(uint32_t seed, int first, int last) {
   };
   std::ostringstream out;
   for (int frame = first; frame < last; frame += 3 + static_cast<int>(next(18)))
-    out << frame << ' ' << keys[next(std::size(keys))] << '\n';
+    out << frame << ' ' << keys[next(choices)] << '\n';
   return out.str();
 }
 
@@ -287,6 +289,37 @@ TEST_F(Program, RealGamesPlayOnTheMapUnderRandomInput) {
     EXPECT_EQ(frames, 3700) << game;
     EXPECT_GT(field, 3000 / 2) << game << ": frames on the map";
   }
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The menu opened by random keys on the map and worked by random keys. (The
+// hero of three-daisies is rarely free early on: the menu is reached in
+// you-may-not.)
+TEST_F(Program, RealGamesMenusUnderRandomInput) {
+  VELDRA_REQUIRE_FIXTURES();
+  int menu = 0;
+  for (const std::string& game : test::FixtureGames()) {
+    // A copy of its own: whatever the menu leads to (a save) stays out of the fixture.
+    test::TempFolder copy;
+    std::filesystem::copy(test::FixtureGamesFolder() + game, copy.Path(), std::filesystem::copy_options::recursive);
+    std::string script = "300 decision\n301 -\n400 decision\n401 -\n500 decision\n501 -\n600 decision\n601 -\n" +
+                         randomInput(11, 700, 3700, true);
+    std::ofstream(home_.Path() + "input.txt") << script;
+    Result r = run("--headless --seed 3 --game " + copy.Path() + " --frames 3700 --input " + home_.Path() +
+                       "input.txt --trace " + home_.Path() + "t.txt",
+                   emptyPackage());
+    EXPECT_EQ(r.status, 0) << game << ": " << r.output;
+    for (const std::string& line : lines(home_.Path() + "t.txt")) {
+      EXPECT_EQ(line.find("(1) is not built yet"), std::string::npos) << game << ": " << line;
+      if (line.find(" note=") == std::string::npos && line.find(" scene=1 ") != std::string::npos) ++menu;
+    }
+  }
+  EXPECT_GT(menu, 0) << "frames in the menu";
 }
 
 }  // namespace

@@ -301,6 +301,14 @@ TEST_F(Party, SavesAndLoadsEveryField) {
   EXPECT_EQ(test::SavedBytes(empty), (std::vector<uint8_t>{1, 1, 0, 2, 0, 11, 1, 0, 12, 0, 13, 0, 14, 0, 0}));
 }
 
+TEST_F(Party, ASaveWithAMemberTwiceKeepsItsFirstPlace) {
+  TLcfgPartyInfo stored;
+  stored.Members = {2, 1, 2, 3, 1};
+  TLcfgPartyInfo loaded;
+  test::LoadBytes(loaded, test::SavedBytes(stored));
+  EXPECT_EQ(loaded.Members, (std::vector<uint16_t>{2, 1, 3}));
+}
+
 TEST_F(Party, BattleTestPartyAtItsLevelsAndEquipment) {
   actor(1);
   actor(2, 80, 20).InitialLevel = 9;

@@ -985,5 +985,15 @@ TEST_F(Interpreter, TheNameEntryCommandFillsItsRequest) {
   EXPECT_EQ(world_.Name.ShowCurrentName, 0);
 }
 
+TEST_F(Interpreter, OpenMainMenuHandsTheFrameToTheMenu) {
+  world_.System().Scene = kSceneField;
+  world_.Foreground.Push(0, list({label(1), {scOpenMainMenu}, label(2)}));
+  world_.Foreground.UpdateForeground();
+  EXPECT_EQ(world_.System().Scene, kSceneMenu);
+  // The rest of the list runs once the field is back.
+  ASSERT_TRUE(world_.Foreground.IsRunning());
+  EXPECT_EQ(trace(world_.Foreground), std::vector<int32_t>{2});
+}
+
 }  // namespace
 }  // namespace veldra
