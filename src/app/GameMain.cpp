@@ -16,6 +16,7 @@
 #include "field/LS_Field.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
+#include "platform/Compatibility.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
@@ -368,6 +369,7 @@ int RunVeldra(int argc, char** argv) {
     return 1;
   }
   SetOs(os.get());
+  platform::ReadExtensionsSetting(*os->Settings);
 
   if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
     // Without the package the game cannot find its pictures and sounds: stop before any window opens.
