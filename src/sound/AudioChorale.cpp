@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Compatibility.h"
 #include "platform/MidiOut.h"
 
 namespace veldra {
@@ -67,6 +68,11 @@ bool TAudioChorale::PlayMusic(const std::string& file) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".mp3" && mp3_) {
+    mp3_->Play(name);
+    return true;
+  }
+  // Ogg Vorbis and Opus go through the MP3 player's stream, whatever their extension.
+  if (platform::ExtensionsOn() && std::memcmp(head, "OggS", 4) == 0 && mp3_) {
     mp3_->Play(name);
     return true;
   }

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Compatibility.h"
+#include "platform/OggDecoder.h"
+
 namespace veldra {
 
 namespace {
@@ -154,7 +157,13 @@ void TWaveBuffer::Load(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EFileOpenError(fileName);
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  TWaveData wave = parseWaveFile(file);
+  TWaveData wave;
+  if (platform::ExtensionsOn() && platform::IsOggData(file)) {
+    platform::OggSound sound = platform::DecodeOggSound(file);
+    wave = {sound.Format, std::move(sound.Samples)};
+  } else {
+    wave = parseWaveFile(file);
+  }
   subBuffers_[0] = owner_.Device().CreateBuffer(wave.Format, wave.Samples);
   settings_[0].Balance = 50;
   settings_[0].Volume = 100;
