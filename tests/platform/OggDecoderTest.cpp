@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/Compatibility.h"
 #include "platform/Mp3Stream.h"
@@ -78,6 +81,36 @@ TEST(OggSound, DamagedOrForeignFilesAreRefusedOrCutShort) {
       EXPECT_TRUE(error == "(none)" || error == "Invalid Ogg file") << at << ": " << error;
     }
   }
+}
+
+// The seeds of the Ogg fuzz target are files of these tests' own encoders:
+// VELDRA_WRITE_FUZZ_SEEDS=1 writes them into fuzz/corpus/Ogg/.
+TEST(OggSound, FuzzSeeds) {
+  if (!std::getenv("VELDRA_WRITE_FUZZ_SEEDS")) GTEST_SKIP() << "writes the fuzz seeds only when asked";
+  const std::string folder = std::string(VELDRA_SOURCE_DIR) + "/fuzz/corpus/Ogg/";
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  } seeds[] = {{"vorbis-mono.ogg", test::EncodeVorbis(1, 8000, test::Sine(1, 8000, 0.2, 400))},
+               {"vorbis-stereo.ogg", test::EncodeVorbis(2, 22050, test::Sine(2, 22050, 0.1, 700))},
+               {"opus-mono.opus", test::EncodeOpus(1, test::Sine(1, 48000, 0.1, 500))},
+               {"opus-stereo.opus", test::EncodeOpus(2, test::Sine(2, 48000, 0.06, 300))}};
+  for (const auto& seed : seeds)
+    std::ofstream(folder + seed.name, std::ios::binary).write(reinterpret_cast<const char*>(seed.bytes.data()), seed.bytes.size());
+}
+
+// The fuzz target's corpus (finding-* are inputs it found faults with) decodes or is refused with our error.
+TEST(OggSound, FuzzCorpusDecodesOrIsRefused) {
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VELDRA_SOURCE_DIR) + "/fuzz/corpus/Ogg")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string error = test::ErrorOf([&] { DecodeOggSound(bytes); });
+    EXPECT_TRUE(error == "(none)" || error == "Invalid Ogg file") << entry.path() << ": " << error;
+    ++seen;
+  }
+  EXPECT_GE(seen, 5);
 }
 
 class OggMusicTest : public ::testing::Test {

@@ -140,3 +140,7 @@ std::vector<uint8_t> EncodeOpus(int channels, const std::vector<float>& samples)
 }
 
 }  // namespace veldra::test
+
+// libvorbisfile 1.3.7 loses a few bytes when it fails to open a stream whose
+// headers are damaged (inside the library); the damaged-file tests open such streams.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
