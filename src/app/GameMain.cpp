@@ -166,7 +166,16 @@ void TFormLcfGameMain::FormCreate() {
   start.GameFolderName = fs::path(gameDir).filename().string();
 
   std::string ini = findFileNoCase(start.GameDir, start.ExeName + ".ini");
-  gameTitle_ = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
+  const platform::IniFile gameIni = platform::IniFile::Load(ini);
+  gameTitle_ = gameIni.ReadString("VELDRA", "GameTitle", "Untitled");
+  // The game's own word on its code page (an extension beyond the kit's keys);
+  // --encoding comes first.
+  if (platform::ExtensionsOn() && options_.Encoding.empty()) {
+    const std::string encoding = gameIni.ReadString("VELDRA", "Encoding", "");
+    if (!encoding.empty() && !ChooseGameEncoding(encoding))
+      std::fprintf(stderr, "veldra: %s names an unknown encoding %s: the text's code page is judged instead\n",
+                   ini.c_str(), encoding.c_str());
+  }
   NimbusDraw->SetTitle(GameTextToUtf8(gameTitle_).value_or(gameTitle_));
 }
 
