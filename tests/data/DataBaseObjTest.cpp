@@ -1,5 +1,6 @@
 #include "data/DataBaseObj.h"
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -184,6 +185,20 @@ TEST(GameEncoding, FixtureGamesAreShiftJis) {
       dataBase->LoadDataBase(test::FixtureGamesFolder() + game + "/");
       EXPECT_EQ(GuessGameEncoding(*dataBase), "CP932") << game;
     }
+  }
+}
+
+TEST(GameEncoding, TheDemoIsJudgedAsTheKitJudgesIt) {
+  const std::string demo = std::string(VELDRA_BUILD_DIR) + "/demo/";
+  if (!std::filesystem::exists(demo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built";
+  auto dataBase = std::make_unique<TLcfDataBase>();
+  dataBase->LoadDataBase(demo);
+  std::string kit;
+  for (bool extensions : {false, true}) {
+    platform::ScopedExtensions setting(extensions);
+    const std::string judged = GuessGameEncoding(*dataBase);
+    if (!extensions) kit = judged;
+    EXPECT_EQ(judged, kit);
   }
 }
 
