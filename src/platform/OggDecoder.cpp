@@ -27,6 +27,7 @@ size_t memRead(void* out, size_t size, size_t count, void* source) {
   auto* m = static_cast<Memory*>(source);
   if (size == 0) return 0;
   const size_t n = std::min(count, (m->bytes.size() - m->pos) / size);
+  if (n == 0) return 0;
   std::memcpy(out, m->bytes.data() + m->pos, n * size);
   m->pos += n * size;
   return n;
@@ -193,7 +194,7 @@ OggSound DecodeOggSound(std::span<const uint8_t> file) {
     }
   } else {
     int error = 0;
-    OggOpusFile* opus = op_open_memory(file.data(), file.size(), &error);
+    OggOpusFile* opus = file.empty() ? nullptr : op_open_memory(file.data(), file.size(), &error);
     if (!opus) throw Exception("Invalid Ogg file");
     struct Free {
       OggOpusFile* f;

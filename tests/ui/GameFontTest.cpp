@@ -25,9 +25,13 @@ TGlyphMask faceMask(const char* file, uint32_t code) {
   TGlyphMask mask{};
   platform::GlyphBitmap g;
   if (!face || !face->Glyph(code, g)) return mask;
-  for (int32_t y = 0; y < g.Rows; ++y)
+  // Within the 12 x 12 cell: larger faces (WenQuanYi) reach beyond it.
+  for (int32_t y = 0; y < g.Rows; ++y) {
+    const int32_t row = face->Ascent() - g.Top + y;
     for (int32_t x = 0; x < g.Width; ++x)
-      if (g.Pixel(x, y)) mask[face->Ascent() - g.Top + y] |= static_cast<uint16_t>(1u << (g.Left + x));
+      if (row >= 0 && row < 12 && g.Left + x >= 0 && g.Left + x < 12 && g.Pixel(x, y))
+        mask[row] |= static_cast<uint16_t>(1u << (g.Left + x));
+  }
   return mask;
 }
 
