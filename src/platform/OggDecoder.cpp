@@ -156,18 +156,18 @@ std::unique_ptr<MusicDecoder> OpenOggMusic(const std::string& path) {
   throw EMp3OpenError("VFW_E_UNSUPPORTED_STREAM");
 }
 
-OggSound DecodeOggSound(std::span<const uint8_t> file) {
+OggSound DecodeOggSound(std::span<const uint8_t> file, size_t maxBytes) {
   OggSound sound;
   std::vector<float> frames(4096 * 2);
   // Appends up to `n` stereo frames as 16-bit PCM of the sound's channel count; false once full.
   auto append = [&](const float* stereo, size_t n) {
     const size_t frameBytes = static_cast<size_t>(sound.Format.BlockAlign());
-    n = std::min(n, (kMaxOggSoundBytes - sound.Samples.size()) / frameBytes);
+    n = std::min(n, (maxBytes - sound.Samples.size()) / frameBytes);
     for (size_t i = 0; i < n; ++i) {
       put16(sound.Samples, toPcm16(stereo[2 * i]));
       if (sound.Format.Channels == 2) put16(sound.Samples, toPcm16(stereo[2 * i + 1]));
     }
-    return sound.Samples.size() + frameBytes <= kMaxOggSoundBytes;
+    return sound.Samples.size() + frameBytes <= maxBytes;
   };
 
   Memory memory{file, 0};

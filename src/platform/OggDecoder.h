@@ -31,9 +31,9 @@ struct OggSound {
   PcmFormat Format;              // 16-bit, mono or stereo (more channels: the first two)
   std::vector<uint8_t> Samples;  // signed 16-bit little-endian, interleaved
 };
-// Decodes a whole Vorbis or Opus file held in memory. Throws Exception
-// "Invalid Ogg file" when it is neither or has no sound at all; damage inside
-// the stream ends the sound there.
-OggSound DecodeOggSound(std::span<const uint8_t> file);
+// Decodes a whole Vorbis or Opus file held in memory, cut after `maxBytes` of
+// samples. Throws Exception "Invalid Ogg file" when it is neither or has no
+// sound at all; damage inside the stream ends the sound there.
+OggSound DecodeOggSound(std::span<const uint8_t> file, size_t maxBytes = kMaxOggSoundBytes);
 
 }  // namespace veldra::platform

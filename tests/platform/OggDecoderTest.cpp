@@ -60,6 +60,17 @@ TEST(OggSound, VorbisAndOpusDecodeWholeToPcm) {
   }
 }
 
+TEST(OggSound, ALongSoundIsCutAtTheBound) {
+  const std::vector<uint8_t> files[] = {test::EncodeVorbis(1, 22050, test::Sine(1, 22050, 1.0, 440)),
+                                        test::EncodeOpus(2, test::Sine(2, 48000, 1.0, 440))};
+  for (const auto& file : files) {
+    const OggSound s = DecodeOggSound(file, 10001);
+    EXPECT_LE(s.Samples.size(), 10001u);
+    EXPECT_GT(s.Samples.size(), 10001u - s.Format.BlockAlign());
+    EXPECT_EQ(s.Samples.size() % s.Format.BlockAlign(), 0u);
+  }
+}
+
 TEST(OggSound, DamagedOrForeignFilesAreRefusedOrCutShort) {
   const std::vector<uint8_t> files[] = {test::EncodeVorbis(1, 22050, test::Sine(1, 22050, 0.3, 300)),
                                         test::EncodeOpus(2, test::Sine(2, 48000, 0.3, 300))};
