@@ -295,8 +295,50 @@ def sound():
     put("Mp3", "stereo-crc.mp3", mp3_frames(4, b"\xff\xfa\x54\x00", 192))
 
 
+
+def png_beyond_kit():
+    """The PNG kinds the kit refuses, for PngExtra: every colour type and depth, interlaced or not."""
+    adam7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}
+
+    def picture(width, height, color_type, depth, interlace, extra=b""):
+        passes = adam7 if interlace else [(0, 0, 1, 1)]
+        raw = b""
+        n = 0
+        for x0, y0, dx, dy in passes:
+            w = (width - x0 + dx - 1) // dx if width > x0 else 0
+            h = (height - y0 + dy - 1) // dy if height > y0 else 0
+            if w == 0 or h == 0:
+                continue
+            length = (w * channels[color_type] * depth + 7) // 8
+            for y in range(h):
+                raw += bytes([n % 5]) + bytes((i * 37 + y * 11 + n) % 256 for i in range(length))
+                n += 1
+        out = b"\x89PNG\r\n\x1a\n"
+        out += png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, interlace))
+        out += extra
+        packed = zlib.compress(raw, 9)
+        half = len(packed) // 2
+        out += png_chunk(b"IDAT", packed[:half]) + png_chunk(b"IDAT", packed[half:])
+        return out + png_chunk(b"IEND", b"")
+
+    put("PngExtra", "grey1.png", picture(9, 5, 0, 1, 0))
+    put("PngExtra", "grey4-interlaced.png", picture(9, 7, 0, 4, 1))
+    put("PngExtra", "grey16-key.png", picture(5, 4, 0, 16, 0, png_chunk(b"tRNS", b"\x12\x34")))
+    put("PngExtra", "grey-alpha8.png", picture(6, 3, 4, 8, 0))
+    put("PngExtra", "rgb8-interlaced-key.png", picture(9, 9, 2, 8, 1, png_chunk(b"tRNS", b"\x00\x25\x00\x30\x00\x3b")))
+    put("PngExtra", "rgb16.png", picture(4, 3, 2, 16, 0))
+    put("PngExtra", "rgba8.png", picture(7, 5, 6, 8, 0))
+    put("PngExtra", "rgba16-interlaced.png", picture(5, 6, 6, 16, 1))
+    put("PngExtra", "indexed2.png", picture(11, 3, 3, 2, 0, png_chunk(b"PLTE", bytes(range(12)))))
+    put("PngExtra", "indexed8-interlaced.png", picture(8, 8, 3, 8, 1, png_chunk(b"PLTE", bytes(range(48)))))
+    # More than 255 colours: the quantizer's median cut.
+    put("PngExtra", "rgb8-many.png", picture(40, 12, 2, 8, 0))
+
+
 if __name__ == "__main__":
     pictures()
+    png_beyond_kit()
     chunks()
     ini_files()
     data_files()

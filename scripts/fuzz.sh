@@ -21,7 +21,7 @@ mkdir -p "$work"
 # Real files seed the run only, never the committed corpus.
 games="$here/../shared/fixtures/games"
 case "$target" in
-  Png) pattern='*.png' ;;
+  Png | PngExtra) pattern='*.png' ;;
   Xyz) pattern='*.xyz' ;;
   Bmp) pattern='*.bmp' ;;
   Database) pattern='*.ldb' ;;
@@ -32,6 +32,7 @@ case "$target" in
   Midi) pattern='*.mid' ;;
   Wave) pattern='*.wav' ;;
   Mp3) pattern='*.mp3' ;;
+  Ogg) pattern='*.ogg' ;;
   *) pattern='' ;;
 esac
 if [ -n "$pattern" ] && [ -d "$games" ]; then

@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   # libraries
   libsdl2-dev zlib1g-dev libfluidsynth-dev libmpg123-dev libfreetype-dev nlohmann-json3-dev
+  # Ogg Vorbis and Opus music and sounds (compatibility extensions)
+  libvorbis-dev libopusfile-dev
+  # code pages of other languages: their judgement, and 12-dot fonts for Chinese, Korean, Latin, Cyrillic, Greek
+  libuchardet-dev xfonts-wqy xfonts-baekmuk xfonts-base
   # General MIDI sound font for music synthesis
   timgm6mb-soundfont
   # 12-dot Japanese bitmap fonts standing in for the game fonts

@@ -18,6 +18,7 @@
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
 #include "platform/FileLookup.h"
+#include "platform/Compatibility.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"
 #include "platform/Paths.h"
@@ -149,7 +150,16 @@ void TFormLcfGameMain::FormCreate() {
   start.GameFolderName = fs::path(gameDir).filename().string();
 
   std::string ini = platform::FindFileNoCase(start.GameDir, start.ExeName + ".ini");
-  gameTitle_ = platform::IniFile::Load(ini).ReadString("VELDRA", "GameTitle", "Untitled");
+  const platform::IniFile gameIni = platform::IniFile::Load(ini);
+  gameTitle_ = gameIni.ReadString("VELDRA", "GameTitle", "Untitled");
+  // The game's own word on its code page (an extension beyond the kit's keys);
+  // --encoding comes first.
+  if (platform::ExtensionsOn() && options_.Encoding.empty()) {
+    const std::string encoding = gameIni.ReadString("VELDRA", "Encoding", "");
+    if (!encoding.empty() && !ChooseGameEncoding(encoding))
+      std::fprintf(stderr, "veldra: %s names an unknown encoding %s: the text's code page is judged instead\n",
+                   ini.c_str(), encoding.c_str());
+  }
   NimbusDraw->SetTitle(platform::GameTextToUtf8(gameTitle_).value_or(gameTitle_));
 }
 
@@ -357,6 +367,7 @@ int RunVeldra(int argc, char** argv) {
     return 1;
   }
   SetOs(os.get());
+  platform::ReadExtensionsSetting(*os->Settings);
 
   if (!IsFullPackage() && GetRuntimePackagePath().empty()) {
     // Without the package the game cannot find its pictures and sounds: stop before any window opens.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/CodePageGuess.h"
+#include "platform/Compatibility.h"
 #include "platform/TextEncoding.h"
 #include "platform/FileLookup.h"
 
@@ -104,14 +106,48 @@ void ForEachString(TStoredObject& object, const std::function<void(const std::st
   }
 }
 
+namespace {
+
+bool isAscii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+}
+
+// uchardet has too little to go on below this many bytes of text that is not ASCII.
+constexpr size_t kLeastForGuess = 32;
+// and enough at this many.
+constexpr size_t kMostForGuess = 256 * 1024;
+
+}  // namespace
+
 std::string GuessGameEncoding(TLcfDataBase& dataBase) {
-  bool valid = true;
-  auto check = [&](const std::string& text) {
-    if (!valid || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; })) return;
-    valid = platform::DecodeToUtf8(text, "CP932").has_value();
+  std::vector<const std::string*> texts;  // those that are not all ASCII
+  for (const TDataBaseTable& t : dataBase.Tables())
+    ForEachString(*t.Table, [&](const std::string& text) {
+      if (!isAscii(text)) texts.push_back(&text);
+    });
+  auto validIn = [&](const char* codePage) {
+    return std::all_of(texts.begin(), texts.end(),
+                       [&](const std::string* t) { return platform::DecodeToUtf8(*t, codePage).has_value(); });
   };
-  for (const TDataBaseTable& t : dataBase.Tables()) ForEachString(*t.Table, check);
-  return valid ? "CP932" : "CP1252";
+  const std::string kit = validIn("CP932") ? "CP932" : "CP1252";
+  if (!platform::ExtensionsOn()) return kit;
+  // uchardet's answer is taken when there is enough text for it, every string
+  // is valid in the code page it names, and it does not take text that is valid
+  // Shift-JIS for a single-byte code page (Japanese text stays CP932).
+  std::string sample;
+  size_t foreign = 0;
+  for (const std::string* t : texts) {
+    if (sample.size() >= kMostForGuess) break;
+    sample += *t;
+    sample += '\n';
+    foreign += static_cast<size_t>(std::count_if(t->begin(), t->end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; }));
+  }
+  if (foreign < kLeastForGuess) return kit;
+  const std::optional<std::string> guess = platform::GuessCodePage(sample);
+  if (!guess || *guess == kit) return kit;
+  const bool doubleByte = *guess == "CP932" || *guess == "CP936" || *guess == "CP949" || *guess == "CP950";
+  if (kit == "CP932" && !doubleByte) return kit;
+  return validIn(guess->c_str()) ? *guess : kit;
 }
 
 namespace {

@@ -109,7 +109,9 @@ class TLcfDataBase {
 void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit);
 
 // The code page of the game's text judged from its database: "CP1252" when
-// some string is not valid Shift-JIS, otherwise "CP932" (also when all text is ASCII).
+// some string is not valid Shift-JIS, otherwise "CP932" (also when all text is
+// ASCII). With the compatibility extensions, uchardet may judge it one of
+// CP936, CP949, CP950, CP1250 or CP1251 instead (see the function).
 std::string GuessGameEncoding(TLcfDataBase& dataBase);
 // An explicit choice of the code page (the --encoding option): set at once and
 // kept by DetectGameEncoding. False, and no change, for a code page the system

@@ -6,8 +6,10 @@
 #include "data/StreamUtils.h"
 #include "engine/NimbusBmp.h"
 #include "engine/NimbusPng.h"
+#include "engine/NimbusPngExtra.h"
 #include "engine/NimbusXyz.h"
 #include "platform/FileLookup.h"
+#include "platform/Compatibility.h"
 
 namespace veldra {
 
@@ -55,8 +57,12 @@ void LoadImageBytes(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes) {
   if (bytes.size() < 4) throw EStreamReadError();
   static constexpr uint8_t kPng[4] = {137, 'P', 'N', 'G'};
   static constexpr uint8_t kXyz[4] = {'X', 'Y', 'Z', '1'};
-  if (std::equal(kPng, kPng + 4, bytes.begin()))
-    DecodePng(bitmap, bytes);
+  if (std::equal(kPng, kPng + 4, bytes.begin())) {
+    if (platform::ExtensionsOn() && IsPngBeyondKit(bytes))
+      DecodePngExtra(bitmap, bytes);
+    else
+      DecodePng(bitmap, bytes);
+  }
   else if (std::equal(kXyz, kXyz + 4, bytes.begin()))
     DecodeXyz(bitmap, bytes);
   else

@@ -64,7 +64,8 @@ inline constexpr uint64_t kMaxPictureBytes = 32ull << 20;
 bool PlausibleInflatedSize(uint64_t rawBytes, uint64_t packedBytes);
 
 // Decodes a picture file's bytes, the format chosen by the first four bytes:
-// PNG, XYZ, else BMP. Fewer than four bytes raise EStreamReadError; an empty
+// PNG, XYZ, else BMP. With the compatibility extensions on, the PNG kinds the
+// kit refuses go to DecodePngExtra and come out 8-bit paletted. Fewer than four bytes raise EStreamReadError; an empty
 // result raises "Invalid Bitmap Image.".
 void LoadImageBytes(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes);
 // The same for a file; a file that cannot be read raises EFileOpenError.

@@ -43,31 +43,6 @@ inline uint8_t paeth(int a, int b, int c) {
   return static_cast<uint8_t>(pa <= least ? a : other);
 }
 
-// Undoes the row filter in place; row[0] is the filter byte, prev the previous
-// row in the same form (all zero above the first row).
-void unfilter(uint8_t* row, const uint8_t* prev, size_t length, size_t bpp) {
-  uint8_t* x = row + 1;
-  const uint8_t* b = prev + 1;
-  switch (row[0]) {
-    case 1:
-      for (size_t i = bpp; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + x[i - bpp]);
-      break;
-    case 2:
-      for (size_t i = 0; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + b[i]);
-      break;
-    case 3:
-      for (size_t i = 0; i < bpp && i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + b[i] / 2);
-      for (size_t i = bpp; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + (x[i - bpp] + b[i]) / 2);
-      break;
-    case 4:
-      for (size_t i = 0; i < bpp && i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + b[i]);
-      for (size_t i = bpp; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + paeth(x[i - bpp], b[i], b[i - bpp]));
-      break;
-    default:
-      break;
-  }
-}
-
 // The image data, fed chunk by chunk. Inflation goes into a staging buffer of
 // several rows (zlib's fast path needs room), and every completed row is
 // unfiltered into the bitmap.
@@ -121,7 +96,7 @@ class RowInflater {
     const uint8_t* prev = previous_.data();
     for (size_t i = 0; i < rows; ++i) {
       uint8_t* cur = stage_.data() + i * rowLength_;
-      unfilter(cur, prev, rowBytes_, bpp_);
+      UnfilterPngRow(cur, prev, rowBytes_, bpp_);
       uint8_t* out = bitmap_.Row(row_++);
       std::memcpy(out, cur + 1, rowBytes_);
       if (bpp_ == 3)
@@ -144,6 +119,29 @@ class RowInflater {
 };
 
 }  // namespace
+
+void UnfilterPngRow(uint8_t* row, const uint8_t* prev, size_t length, size_t bpp) {
+  uint8_t* x = row + 1;
+  const uint8_t* b = prev + 1;
+  switch (row[0]) {
+    case 1:
+      for (size_t i = bpp; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + x[i - bpp]);
+      break;
+    case 2:
+      for (size_t i = 0; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + b[i]);
+      break;
+    case 3:
+      for (size_t i = 0; i < bpp && i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + b[i] / 2);
+      for (size_t i = bpp; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + (x[i - bpp] + b[i]) / 2);
+      break;
+    case 4:
+      for (size_t i = 0; i < bpp && i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + b[i]);
+      for (size_t i = bpp; i < length; ++i) x[i] = static_cast<uint8_t>(x[i] + paeth(x[i - bpp], b[i], b[i - bpp]));
+      break;
+    default:
+      break;
+  }
+}
 
 void DecodePng(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes) {
   static constexpr uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};

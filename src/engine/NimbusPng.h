@@ -2,6 +2,7 @@
 // truecolour, not interlaced. CRCs are not checked.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -14,5 +15,11 @@ namespace veldra {
 // Image" or "Unsupported PNG Image", Exception "Zlib Error", and
 // EStreamReadError when the file ends before its IEND chunk.
 void DecodePng(TNimbusBitmap& bitmap, std::span<const uint8_t> bytes);
+
+// Undoes a PNG row filter in place: row[0] is the filter byte, followed by
+// `length` bytes; prev is the row above in the same form (all zero above the
+// first row); bpp the bytes of one whole pixel (at least 1). Unknown filters
+// leave the row as it is.
+void UnfilterPngRow(uint8_t* row, const uint8_t* prev, size_t length, size_t bpp);
 
 }  // namespace veldra

@@ -7,6 +7,7 @@
 #include "base/Errors.h"
 #include "game/ResourceLookup.h"
 #include "data/LD_Event.h"
+#include "platform/Compatibility.h"
 #include "platform/TextEncoding.h"
 
 namespace veldra {
@@ -25,15 +26,21 @@ bool isShiftJis(const std::string& encoding) {
   return false;
 }
 
-bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+// The double-byte code page of the game's text (GBK, Big5 and Korean only with
+// the compatibility extensions), 0 for a single-byte one.
+int textCodePage() {
+  const std::string& encoding = platform::GameEncoding();
+  if (isShiftJis(encoding)) return 932;
+  return platform::ExtensionsOn() ? platform::DoubleByteCodePage(encoding) : 0;
+}
 
-// Names are compared with ASCII letters folded to lower case. In Shift-JIS
-// text the second byte of a double-byte character is left alone: it may look
-// like a letter, but two different characters must not become one name.
-std::string foldName(const std::string& name, bool doubleBytes) {
+// Names are compared with ASCII letters folded to lower case. In double-byte
+// text the second byte of a character is left alone: it may look like a
+// letter, but two different characters must not become one name.
+std::string foldName(const std::string& name, int codePage) {
   std::string folded = name;
   for (size_t i = 0; i < folded.size(); ++i) {
-    if (doubleBytes && isLeadByte(static_cast<uint8_t>(folded[i])))
+    if (platform::IsLeadByte(codePage, static_cast<uint8_t>(folded[i])))
       ++i;
     else
       folded[i] = lowerAscii(folded[i]);
@@ -43,10 +50,10 @@ std::string foldName(const std::string& name, bool doubleBytes) {
 
 // Whether `name` folds to `key`; allocates nothing (it runs for every
 // character drawn).
-bool foldsTo(const std::string& name, const std::string& key, bool doubleBytes) {
+bool foldsTo(const std::string& name, const std::string& key, int codePage) {
   if (name.size() != key.size()) return false;
   for (size_t i = 0; i < name.size(); ++i) {
-    if (doubleBytes && isLeadByte(static_cast<uint8_t>(name[i]))) {
+    if (platform::IsLeadByte(codePage, static_cast<uint8_t>(name[i]))) {
       if (name[i] != key[i] || (i + 1 < name.size() && name[i + 1] != key[i + 1])) return false;
       ++i;
     } else if (lowerAscii(name[i]) != key[i]) {
@@ -59,9 +66,9 @@ bool foldsTo(const std::string& name, const std::string& key, bool doubleBytes) 
 }  // namespace
 
 int32_t TLcfCharSetGraphic::IndexOfCharSet(const std::string& name) const {
-  const bool doubleBytes = isShiftJis(platform::GameEncoding());
+  const int codePage = textCodePage();
   for (size_t i = 0; i < keys_.size(); ++i)
-    if (foldsTo(name, keys_[i], doubleBytes)) return static_cast<int32_t>(i);
+    if (foldsTo(name, keys_[i], codePage)) return static_cast<int32_t>(i);
   return -1;
 }
 
@@ -74,7 +81,7 @@ int32_t TLcfCharSetGraphic::UseCharSet(const std::string& name) {
   TResourceFile file = FindResourceFile(name, "CharSet", PictureExtensions);
   if (file.Found()) sheet->LoadImage(file.Path, false);
   names_.push_back(name);
-  keys_.push_back(foldName(name, isShiftJis(platform::GameEncoding())));
+  keys_.push_back(foldName(name, textCodePage()));
   sheets_.push_back(std::move(sheet));
   inUse_.push_back(true);
   return Count() - 1;

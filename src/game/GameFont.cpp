@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/ResourceLookup.h"
+#include "platform/Compatibility.h"
 #include "platform/FontFace.h"
 #include "platform/TextEncoding.h"
 
@@ -15,9 +16,6 @@ constexpr int32_t kCell = 12;
 constexpr size_t kJisCells = 94 * 94;
 
 const TGlyphMask kBlank{};
-
-bool isLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrailByte(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
 // The JIS X 0208 cell (row byte * 256 + cell byte) of a Shift-JIS pair.
 uint32_t jisCode(uint8_t lead, uint8_t trail) {
@@ -49,6 +47,16 @@ std::unique_ptr<platform::FontFace> openFace(const std::string& folder, const ch
   return face;
 }
 
+// The row byte * 256 + cell byte of a character in a 94 x 94 set through its
+// EUC form (EUC-JP for JIS X 0208, EUC-KR for KS X 1001); 0 when it has none.
+uint32_t eucCell(const std::string& utf8, const char* euc) {
+  const auto bytes = platform::EncodeFromUtf8(utf8, euc);
+  if (!bytes || bytes->size() != 2) return 0;
+  const auto row = static_cast<uint8_t>((*bytes)[0]), cell = static_cast<uint8_t>((*bytes)[1]);
+  if (row < 0xA1 || row > 0xFE || cell < 0xA1 || cell > 0xFE) return 0;
+  return uint32_t(row - 0x80) << 8 | uint32_t(cell - 0x80);
+}
+
 }  // namespace
 
 TGameFont::TGameFont(const std::string& folder) {
@@ -58,6 +66,11 @@ TGameFont::TGameFont(const std::string& folder) {
   kana_ = openFace(dir, "shnm6x12r.pcf.gz", missing);
   gothic_ = openFace(dir, "shnmk12.pcf.gz", missing);
   mincho_ = openFace(dir, "shnmk12min.pcf.gz", missing);
+  // The fonts of the other code pages (compatibility extensions); their lack only blanks those characters.
+  std::string extra;
+  chinese_ = openFace(dir, "wenquanyi_9pt.pcf", extra);
+  korean_ = openFace(dir + "../75dpi/", "gulim12.pcf.gz", extra);
+  unicode6x12_ = openFace(dir, "6x12.pcf.gz", extra);
   if (!missing.empty())
     std::fprintf(stderr,
                  "veldra: font files missing in %s (%s): text is drawn with the built-in ASCII font "
@@ -78,21 +91,24 @@ bool TGameFont::Complete() const { return latin_ && kana_ && gothic_ && mincho_;
 
 void TGameFont::UpdateEncoding() {
   const std::string& encoding = platform::GameEncoding();
-  if (encoding == encoding_ && !encoding_.empty()) return;
+  if (encoding == encoding_ && !encoding_.empty() && extensions_ == platform::ExtensionsOn()) return;
   encoding_ = encoding;
-  doubleByte_ = platform::DecodeToUtf8("\x82\xA0", encoding) == std::optional<std::string>("\xE3\x81\x82");
+  extensions_ = platform::ExtensionsOn();
+  const bool shiftJis = platform::DecodeToUtf8("\x82\xA0", encoding) == std::optional<std::string>("\xE3\x81\x82");
+  codePage_ = shiftJis ? 932 : extensions_ ? platform::DoubleByteCodePage(encoding) : 0;
   codePoints_.fill(0);
-  if (!doubleByte_) {
+  if (codePage_ == 0) {
     for (int32_t b = 0x20; b < 256; ++b)
       if (auto utf8 = platform::DecodeToUtf8(std::string(1, static_cast<char>(b)), encoding))
         codePoints_[b] = singleCodePoint(*utf8);
   }
   singles_.done.assign(256, 0);
+  wide_.clear();
 }
 
 int32_t TGameFont::CharacterLength(std::string_view text) const {
-  if (doubleByte_ && text.size() >= 2 && isLeadByte(static_cast<uint8_t>(text[0])) &&
-      isTrailByte(static_cast<uint8_t>(text[1])))
+  if (codePage_ != 0 && text.size() >= 2 && platform::IsLeadByte(codePage_, static_cast<uint8_t>(text[0])) &&
+      platform::IsTrailByte(codePage_, static_cast<uint8_t>(text[1])))
     return 2;
   return 1;
 }
@@ -100,6 +116,7 @@ int32_t TGameFont::CharacterLength(std::string_view text) const {
 const TGlyphMask& TGameFont::Glyph(int32_t choice, std::string_view character) {
   if (character.empty()) return kBlank;
   if (character.size() == 1) return halfWidth(static_cast<uint8_t>(character[0]));
+  if (codePage_ != 932) return wideGlyph(choice, character);
   const uint32_t code = jisCode(static_cast<uint8_t>(character[0]), static_cast<uint8_t>(character[1]));
   const uint32_t row = code >> 8, cell = code & 0xFF;
   if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return kBlank;
@@ -107,15 +124,41 @@ const TGlyphMask& TGameFont::Glyph(int32_t choice, std::string_view character) {
   return choice == 0 ? cached(gothic12_, slot, gothic_.get(), code) : cached(mincho12_, slot, mincho_.get(), code);
 }
 
+// A two-byte character of GBK, Big5 or the Korean code page, by its Unicode
+// value: WenQuanYi, the Japanese fonts (through JIS X 0208) and Baekmuk
+// (through KS X 1001) in turn, Baekmuk first for Korean. Hangul syllables of
+// the Korean code page that KS X 1001 lacks come from WenQuanYi.
+const TGlyphMask& TGameFont::wideGlyph(int32_t choice, std::string_view pair) {
+  const auto utf8 = platform::DecodeToUtf8(pair, encoding_);
+  const uint32_t code = utf8 ? singleCodePoint(*utf8) : 0;
+  if (code == 0) return kBlank;
+  const uint32_t key = code << 1 | (choice == 0 ? 0u : 1u);
+  if (auto it = wide_.find(key); it != wide_.end()) return it->second;
+  TGlyphMask& mask = wide_[key];
+  platform::FontFace* japanese = choice == 0 ? gothic_.get() : mincho_.get();
+  const uint32_t jis = eucCell(*utf8, "EUC-JP"), ks = eucCell(*utf8, "EUC-KR");
+  const std::pair<platform::FontFace*, uint32_t> chain[3] = {
+      {codePage_ == 949 ? korean_.get() : chinese_.get(), codePage_ == 949 ? ks : code},
+      {codePage_ == 949 ? chinese_.get() : japanese, codePage_ == 949 ? code : jis},
+      {codePage_ == 949 ? japanese : korean_.get(), codePage_ == 949 ? jis : ks}};
+  for (const auto& [face, faceCode] : chain)
+    if (face && faceCode != 0 && render(face, faceCode, mask)) break;
+  return mask;
+}
+
 const TGlyphMask& TGameFont::halfWidth(uint8_t byte) {
-  if (doubleByte_) {
+  if (codePage_ != 0) {
     if (byte >= 0x20 && byte <= 0x7E) return latin_ ? cached(singles_, byte, latin_.get(), byte) : BuiltInGlyph(byte);
-    if (byte >= 0xA1 && byte <= 0xDF) return cached(singles_, byte, kana_.get(), byte);
+    if (codePage_ == 932 && byte >= 0xA1 && byte <= 0xDF) return cached(singles_, byte, kana_.get(), byte);
     return kBlank;
   }
   const uint32_t code = codePoints_[byte];
   if (code == 0) return kBlank;
   if (!latin_) return code == byte ? BuiltInGlyph(byte) : kBlank;
+  // Latin letters beyond ISO 8859-1, Cyrillic and Greek from the Unicode 6 x 12 font.
+  platform::GlyphBitmap probe;
+  if (extensions_ && code > 0x7E && unicode6x12_ && !latin_->Glyph(code, probe))
+    return cached(singles_, byte, unicode6x12_.get(), code);
   return cached(singles_, byte, latin_.get(), code);
 }
 
@@ -124,19 +167,24 @@ const TGlyphMask& TGameFont::cached(Cache& cache, size_t slot, platform::FontFac
   if (cache.done[slot]) return mask;
   cache.done[slot] = 1;
   mask = {};
+  if (face) render(face, code, mask);
+  return mask;
+}
+
+bool TGameFont::render(platform::FontFace* face, uint32_t code, TGlyphMask& mask) {
   platform::GlyphBitmap glyph;
-  if (face && face->Glyph(code, glyph)) {
-    const int32_t top = face->Ascent() - glyph.Top;
-    for (int32_t y = 0; y < glyph.Rows; ++y) {
-      const int32_t row = top + y;
-      if (row < 0 || row >= kCell) continue;
-      for (int32_t x = 0; x < glyph.Width; ++x) {
-        const int32_t column = glyph.Left + x;
-        if (column >= 0 && column < kCell && glyph.Pixel(x, y)) mask[row] |= static_cast<uint16_t>(1u << column);
-      }
+  if (!face->Glyph(code, glyph)) return false;
+  mask = {};
+  const int32_t top = face->Ascent() - glyph.Top;
+  for (int32_t y = 0; y < glyph.Rows; ++y) {
+    const int32_t row = top + y;
+    if (row < 0 || row >= kCell) continue;
+    for (int32_t x = 0; x < glyph.Width; ++x) {
+      const int32_t column = glyph.Left + x;
+      if (column >= 0 && column < kCell && glyph.Pixel(x, y)) mask[row] |= static_cast<uint16_t>(1u << column);
     }
   }
-  return mask;
+  return true;
 }
 
 TGameFont& GameFont() {

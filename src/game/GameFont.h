@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include "platform/TextEncoding.h"
 
@@ -39,11 +40,16 @@ class TGameFont {
 
   // Follows the game's code page (platform::GameEncoding()): in Shift-JIS, a lead byte
   // and its trail byte form one character; in any other code page every byte is
-  // one half-width character.
+  // one half-width character. With the compatibility extensions, GBK, Big5 and
+  // the Korean code page are double-byte too (their own lead and trail bytes;
+  // 0xA1..0xDF are single-byte kana only in Shift-JIS), their characters drawn
+  // full-width from WenQuanYi, Baekmuk and the Japanese fonts, and the letters
+  // of single-byte code pages that the Latin font lacks (Cyrillic, Central
+  // European) come from the Unicode 6 x 12 font.
   void UpdateEncoding();
-  bool DoubleByte() const { return doubleByte_; }
+  bool DoubleByte() const { return codePage_ != 0; }
   // Bytes of the character at the start of `text` (not empty): 2 for a lead
-  // byte followed by a trail byte in Shift-JIS, else 1.
+  // byte followed by a trail byte in a double-byte code page, else 1.
   int32_t CharacterLength(std::string_view text) const;
   // The mask of one character (1 or 2 bytes, as CharacterLength says) in the
   // gothic (choice 0) or the mincho. Characters no font has are blank.
@@ -57,13 +63,19 @@ class TGameFont {
     std::vector<uint8_t> done;
   };
   const TGlyphMask& cached(Cache& cache, size_t slot, platform::FontFace* face, uint32_t code);
+  // Draws the glyph into `mask`; false, mask untouched, when the face lacks it.
+  bool render(platform::FontFace* face, uint32_t code, TGlyphMask& mask);
   const TGlyphMask& halfWidth(uint8_t byte);
+  const TGlyphMask& wideGlyph(int32_t choice, std::string_view pair);
 
   std::unique_ptr<platform::FontFace> latin_, kana_, gothic_, mincho_;
+  std::unique_ptr<platform::FontFace> chinese_, korean_, unicode6x12_;
   std::string encoding_;
-  bool doubleByte_ = true;
+  bool extensions_ = true;
+  int codePage_ = 932;  // the double-byte code page of the text; 0 for a single-byte one
   std::array<uint32_t, 256> codePoints_{};  // Unicode of each byte in a single-byte code page; 0 none
   Cache singles_, gothic12_, mincho12_;
+  std::unordered_map<uint32_t, TGlyphMask> wide_;  // by Unicode value * 2 + font choice
 };
 
 // The fonts of the running program, opened at first use from $VELDRA_FONT_DIR

@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "game/GameGlobals.h"
 #include "platform/FileLookup.h"
+#include "platform/Compatibility.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "platform/TextEncoding.h"
@@ -78,21 +79,30 @@ std::optional<std::string> findIn(const std::string& base, const std::vector<std
 
 }  // namespace
 
+namespace {
+
+std::optional<std::string> findInGameThenPackage(const std::vector<std::string>& parts, TExtensionList extensions) {
+  if (auto path = findIn(Startup().GameDir, parts, extensions)) return path;
+  std::string package = GetRuntimePackagePath();
+  if (package.empty()) return std::nullopt;  // never relative to the current directory
+  return findIn(package, parts, extensions);
+}
+
+}  // namespace
+
 TResourceFile FindResourceFile(const std::string& name, const std::string& subfolder, TExtensionList extensions,
                                int lastIndex) {
   TResourceFile result{std::string(), name};
   if (name.empty()) return result;
+  const bool sound = extensions.data() == MusicExtensions || extensions.data() == SoundExtensions;
   if (lastIndex >= 0 && static_cast<size_t>(lastIndex) + 1 < extensions.size())
     extensions = extensions.first(static_cast<size_t>(lastIndex) + 1);
   auto parts = relativeComponents(name, subfolder);
   if (!parts) return result;
-  if (auto path = findIn(Startup().GameDir, *parts, extensions)) {
-    result.Path = *path;
-    return result;
-  }
-  std::string package = GetRuntimePackagePath();
-  if (package.empty()) return result;  // never relative to the current directory
-  if (auto path = findIn(package, *parts, extensions)) result.Path = *path;
+  auto path = findInGameThenPackage(*parts, extensions);
+  // Only where the kit finds nothing, so that whatever it plays stays the same.
+  if (!path && sound && platform::ExtensionsOn()) path = findInGameThenPackage(*parts, OggExtensions);
+  if (path) result.Path = *path;
   return result;
 }
 

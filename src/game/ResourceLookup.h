@@ -21,6 +21,9 @@ inline constexpr const char* PictureExtensions[] = {"bmp", "png", "xyz"};
 inline constexpr const char* MusicExtensions[] = {"mid", "wav", "mp3"};
 inline constexpr const char* SoundExtensions[] = {"wav"};
 inline constexpr const char* MovieExtensions[] = {"avi", "mpg"};
+// With the compatibility extensions on, a music or sound lookup (the two lists
+// above) that finds nothing in the game folder and the package tries these there.
+inline constexpr const char* OggExtensions[] = {"ogg", "opus"};
 
 // Where a resource name led. A name that is not found is never a path: loaders
 // treat it as a missing file and use Name only in messages.

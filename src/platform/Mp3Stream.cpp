@@ -1,4 +1,5 @@
-// MP3 decoding through libmpg123 into a ring of float frames at the file's own
+// MP3 decoding through libmpg123 (or, with the compatibility extensions, Ogg
+// Vorbis and Opus through OggDecoder) into a ring of float frames at the file's own
 // rate; the mixing side reads the ring at the playback rate with linear
 // interpolation. One producer (the decoding thread, or the mixing itself on a
 // device without a thread) and one consumer (the mixing).
@@ -13,13 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Compatibility.h"
 #include "platform/Mp3Stream.h"
+#include "platform/OggDecoder.h"
 
 namespace veldra::platform {
 
 namespace {
 
-class Mp3Decoder {
+class Mp3Decoder : public MusicDecoder {
  public:
   explicit Mp3Decoder(const std::string& path) {
     static std::once_flag initialised;
@@ -41,18 +44,16 @@ class Mp3Decoder {
     }
     rate_ = static_cast<int>(rate);
   }
-  ~Mp3Decoder() {
+  ~Mp3Decoder() override {
     mpg123_close(handle_);
     mpg123_delete(handle_);
   }
   Mp3Decoder(const Mp3Decoder&) = delete;
   Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
-  int Rate() const { return rate_; }
+  int Rate() const override { return rate_; }
 
-  // Decodes up to `frames` stereo frames into `out`. At the end of the piece
-  // (or at a damaged spot) rewinds and sets `atEnd`.
-  size_t Read(float* out, size_t frames, bool& atEnd) {
+  size_t Read(float* out, size_t frames, bool& atEnd) override {
     size_t done = 0;
     int result = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out), frames * 2 * sizeof(float), &done);
     atEnd = result != MPG123_OK && result != MPG123_NEW_FORMAT;
@@ -67,8 +68,8 @@ class Mp3Decoder {
 
 class RingMp3Stream : public Mp3Stream, public AudioSource {
  public:
-  RingMp3Stream(AudioDevice& device, const std::string& path)
-      : device_(device), threaded_(device.IsRealTime()), decoder_(path), ring_(kRingFrames * 2) {
+  RingMp3Stream(AudioDevice& device, std::unique_ptr<MusicDecoder> decoder)
+      : device_(device), threaded_(device.IsRealTime()), decoder_(std::move(decoder)), ring_(kRingFrames * 2) {
     if (threaded_) worker_ = std::thread([this] { run(); });
     device_.AddSource(*this);
   }
@@ -99,7 +100,7 @@ class RingMp3Stream : public Mp3Stream, public AudioSource {
     uint64_t consumed = read_.load(std::memory_order_acquire);
     uint64_t length = songFrames_.load(std::memory_order_acquire);
     if (length > 0 && consumed >= length) consumed %= length;
-    return static_cast<double>(consumed) / decoder_.Rate();
+    return static_cast<double>(consumed) / decoder_->Rate();
   }
 
   bool Ended() override {
@@ -108,7 +109,7 @@ class RingMp3Stream : public Mp3Stream, public AudioSource {
   }
 
   void Render(float* out, int frames) override {
-    const double step = rate_.load(std::memory_order_relaxed) * decoder_.Rate() / kMixRate;
+    const double step = rate_.load(std::memory_order_relaxed) * decoder_->Rate() / kMixRate;
     if (!threaded_) {
       uint64_t needed = static_cast<uint64_t>(frames * step) + 2;
       while (available() < needed && produce()) {
@@ -156,7 +157,7 @@ class RingMp3Stream : public Mp3Stream, public AudioSource {
     uint64_t n = std::min({space, kRingFrames - at, kChunkFrames});
     if (n == 0) return false;
     bool atEnd = false;
-    size_t got = decoder_.Read(&ring_[at * 2], n, atEnd);
+    size_t got = decoder_->Read(&ring_[at * 2], n, atEnd);
     framesInPass_ += got;
     if (atEnd) {
       if (framesInPass_ == 0) exhausted_ = true;  // a pass without one frame: nothing to loop
@@ -180,7 +181,7 @@ class RingMp3Stream : public Mp3Stream, public AudioSource {
 
   AudioDevice& device_;
   const bool threaded_;
-  Mp3Decoder decoder_;
+  std::unique_ptr<MusicDecoder> decoder_;
   std::vector<float> ring_;
   std::atomic<uint64_t> written_{0}, read_{0};
   std::atomic<uint64_t> songFrames_{0};  // length of one pass, once the first pass was decoded
@@ -198,8 +199,20 @@ class RingMp3Stream : public Mp3Stream, public AudioSource {
 
 }  // namespace
 
+namespace {
+bool isOggFile(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t head[4];
+  const bool ogg = std::fread(head, 1, 4, f) == 4 && IsOggData(head);
+  std::fclose(f);
+  return ogg;
+}
+}  // namespace
+
 std::unique_ptr<Mp3Stream> OpenMp3Stream(AudioDevice& device, const std::string& path) {
-  return std::make_unique<RingMp3Stream>(device, path);
+  if (ExtensionsOn() && isOggFile(path)) return std::make_unique<RingMp3Stream>(device, OpenOggMusic(path));
+  return std::make_unique<RingMp3Stream>(device, std::make_unique<Mp3Decoder>(path));
 }
 
 }  // namespace veldra::platform

@@ -32,7 +32,8 @@ class Mp3Stream {
   virtual bool Ended() = 0;
 };
 
-// Plays from the start at once. A real-time device gets a decoding thread of
+// Plays from the start at once. With the compatibility extensions on, a file
+// that begins with "OggS" is played as Ogg Vorbis or Opus (OggDecoder.h). A real-time device gets a decoding thread of
 // the stream's own; otherwise decoding happens inside the device's mixing.
 std::unique_ptr<Mp3Stream> OpenMp3Stream(AudioDevice& device, const std::string& path);
 

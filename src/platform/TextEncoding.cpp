@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <map>
 #include <utility>
@@ -80,5 +82,39 @@ bool SetGameEncoding(const std::string& name) {
 const std::string& GameEncoding() { return gGameEncoding; }
 
 std::optional<std::string> GameTextToUtf8(std::string_view text) { return DecodeToUtf8(text, gGameEncoding); }
+int DoubleByteCodePage(const std::string& encoding) {
+  std::string name = encoding;
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+  name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+  struct Name {
+    const char* name;
+    int codePage;
+  };
+  static constexpr Name kNames[] = {{"CP932", 932},   {"SHIFTJIS", 932}, {"SJIS", 932},   {"WINDOWS31J", 932},
+                                    {"CP936", 936},   {"GBK", 936},      {"GB2312", 936}, {"CP949", 949},
+                                    {"UHC", 949},     {"EUCKR", 949},    {"CP950", 950},  {"BIG5", 950}};
+  for (const Name& n : kNames)
+    if (name == n.name) return n.codePage;
+  return 0;
+}
+
+bool IsLeadByte(int codePage, uint8_t b) {
+  switch (codePage) {
+    case 932: return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    case 936: case 949: case 950: return b >= 0x81 && b <= 0xFE;
+    default: return false;
+  }
+}
+
+bool IsTrailByte(int codePage, uint8_t b) {
+  switch (codePage) {
+    case 932: return b >= 0x40 && b <= 0xFC && b != 0x7F;
+    case 936: return b >= 0x40 && b <= 0xFE && b != 0x7F;
+    case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 950: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    default: return false;
+  }
+}
 
 }  // namespace veldra::platform

@@ -2,6 +2,7 @@
 // the outside world: file names on disk, window titles, JSON.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,14 @@ namespace veldra::platform {
 // 932 (Microsoft's Shift-JIS table, where 0x5C after a lead byte belongs to the
 // character).
 inline constexpr const char* kDefaultGameEncoding = "CP932";
+
+// The double-byte code page a name stands for: 932 (Shift-JIS), 936 (GBK),
+// 949 (Korean), 950 (Big5); 0 for a single-byte one.
+int DoubleByteCodePage(const std::string& encoding);
+// Bytes that start a two-byte character in that code page, and those that may
+// follow one (in 932 a trail byte 0x5C is part of the character, never a backslash).
+bool IsLeadByte(int codePage, uint8_t byte);
+bool IsTrailByte(int codePage, uint8_t byte);
 
 // True when the system can convert from and to the named code page.
 bool IsKnownEncoding(const std::string& encoding);

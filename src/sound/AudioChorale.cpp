@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/Compatibility.h"
 #include "platform/MidiOut.h"
 #include "platform/FileLookup.h"
 
@@ -65,6 +66,11 @@ bool TAudioChorale::PlayMusic(const std::string& file) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".mp3" && mp3_) {
+    mp3_->Play(name);
+    return true;
+  }
+  // Ogg Vorbis and Opus go through the MP3 player's stream, whatever their extension.
+  if (platform::ExtensionsOn() && std::memcmp(head, "OggS", 4) == 0 && mp3_) {
     mp3_->Play(name);
     return true;
   }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/Compatibility.h"
+#include "platform/OggDecoder.h"
+
 namespace veldra {
 
 namespace {
@@ -151,7 +154,13 @@ void TWaveBuffer::forEach(int index, F f) {
 void TWaveBuffer::Load(const std::string& fileName) {
   Unload();
   std::vector<uint8_t> file = platform::ReadFileBytes(fileName);
-  TWaveData wave = parseWaveFile(file);
+  TWaveData wave;
+  if (platform::ExtensionsOn() && platform::IsOggData(file)) {
+    platform::OggSound sound = platform::DecodeOggSound(file);
+    wave = {sound.Format, std::move(sound.Samples)};
+  } else {
+    wave = parseWaveFile(file);
+  }
   subBuffers_[0] = owner_.Device().CreateBuffer(wave.Format, wave.Samples);
   settings_[0].Balance = 50;
   settings_[0].Volume = 100;

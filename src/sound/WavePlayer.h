@@ -46,7 +46,9 @@ class TWaveBuffer {
   TWaveBuffer(const TWaveBuffer&) = delete;
   TWaveBuffer& operator=(const TWaveBuffer&) = delete;
 
-  // Throws EFileOpenError or EInvalidWaveFile; a failed Load leaves the buffer empty.
+  // Throws EFileOpenError or EInvalidWaveFile (with the compatibility extensions,
+  // an Ogg Vorbis or Opus file decodes whole, or raises "Invalid Ogg file"); a
+  // failed Load leaves the buffer empty.
   void Load(const std::string& fileName);
   void Unload();
   void Play(int volume, int tempo, bool loop, int balance);

@@ -14,7 +14,9 @@
 #include "data/LD_MapTree.h"
 #include "engine/PngWriter.h"
 #include "script/CommandCodes.h"
+#include "support/OggFiles.h"
 #include "support/TestSupport.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -186,6 +188,39 @@ TEST_F(Program, TitleMusicReachesTheAudioFile) {
   double sum = 0;
   for (size_t i = count - second; i < count; ++i) sum += double(samples[i]) * samples[i];
   EXPECT_GT(std::sqrt(sum / second) / 32768, 0.01);
+}
+
+// A title music in Ogg Vorbis: heard with the compatibility extensions, silence
+// with [Compatibility] Extensions=0 in the settings file.
+TEST_F(Program, OggTitleMusicIsHeardOnlyWithTheExtensions) {
+  test::TempFolder game;
+  writeMinimalGame(game.Path(), false);
+  TLcfDataBase db;
+  db.System.Music[TLcfSystem::kTitleMusic].FileName = "Title";
+  WriteStream out;
+  db.SaveToStream(out);
+  WriteFileBytes(game.Path() + "VELDRA.ldb", out.Bytes());
+  std::filesystem::create_directories(game.Path() + "Music");
+  WriteFileBytes(game.Path() + "Music/Title.ogg", test::EncodeVorbis(2, 44100, test::Sine(2, 44100, 2.0, 440)));
+  for (bool extensions : {true, false}) {
+    SCOPED_TRACE(extensions ? "extensions on" : "extensions off");
+    std::filesystem::create_directories(home_.Path() + "config/veldra");
+    std::ofstream(home_.Path() + "config/veldra/settings.ini") << "[Compatibility]\nExtensions=" << (extensions ? 1 : 0) << "\n";
+    const std::string wav = home_.Path() + "a.wav";
+    Result r = run("--headless --game " + game.Path() + " --frames 300 --audio-out " + wav, emptyPackage());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<uint8_t> bytes = platform::ReadFileBytes(wav);
+    ASSERT_GT(bytes.size(), 44u + 48000 * 4 * 4);
+    const int16_t* samples = reinterpret_cast<const int16_t*>(bytes.data() + 44);
+    const size_t count = (bytes.size() - 44) / 2, second = 48000 * 2;
+    double sum = 0;
+    for (size_t i = count - second; i < count; ++i) sum += double(samples[i]) * samples[i];
+    const double level = std::sqrt(sum / second) / 32768;
+    if (extensions)
+      EXPECT_GT(level, 0.1) << "a sine at half scale";
+    else
+      EXPECT_EQ(level, 0.0);
+  }
 }
 
 TEST_F(Program, ScriptedF12ResetsTheGame) {

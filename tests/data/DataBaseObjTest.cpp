@@ -1,9 +1,11 @@
 #include "data/DataBaseObj.h"
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "game/ResourceLookup.h"
+#include "platform/Compatibility.h"
 #include "platform/TextEncoding.h"
 #include "support/TestSupport.h"
 #include "platform/FileLookup.h"
@@ -177,10 +179,60 @@ TEST(GameEncoding, JudgedFromTheDatabaseText) {
 
 TEST(GameEncoding, FixtureGamesAreShiftJis) {
   VELDRA_REQUIRE_FIXTURES();
-  for (const std::string& game : test::FixtureGames()) {
+  for (bool extensions : {false, true}) {
+    platform::ScopedExtensions setting(extensions);
+    for (const std::string& game : test::FixtureGames()) {
+      auto dataBase = std::make_unique<TLcfDataBase>();
+      dataBase->LoadDataBase(test::FixtureGamesFolder() + game + "/");
+      EXPECT_EQ(GuessGameEncoding(*dataBase), "CP932") << game;
+    }
+  }
+}
+
+TEST(GameEncoding, TheDemoIsJudgedAsTheKitJudgesIt) {
+  const std::string demo = std::string(VELDRA_BUILD_DIR) + "/demo/";
+  if (!std::filesystem::exists(demo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built";
+  auto dataBase = std::make_unique<TLcfDataBase>();
+  dataBase->LoadDataBase(demo);
+  std::string kit;
+  for (bool extensions : {false, true}) {
+    platform::ScopedExtensions setting(extensions);
+    const std::string judged = GuessGameEncoding(*dataBase);
+    if (!extensions) kit = judged;
+    EXPECT_EQ(judged, kit);
+  }
+}
+
+// With the extensions, uchardet judges texts of other languages; the kit's
+// judgement stands for too little text and with the extensions off.
+TEST(GameEncoding, OtherCodePagesWithTheExtensions) {
+  const struct {
+    const char* What;
+    std::vector<const char*> Lines;  // UTF-8, stored in the code page
+    const char* Encoding;
+    const char* Kit;
+  } cases[] = {
+      {"Japanese", {"勇者よ、よくぞ来た。", "この村は魔王に支配されている。", "どうか助けてください！", "宿屋へようこそ。"}, "CP932", "CP932"},
+      {"Big5", {"勇者啊，歡迎你來到這個村莊。", "這個國家被魔王統治著。", "請你幫助我們吧！", "歡迎光臨旅館。"}, "CP950", "CP1252"},
+      {"GBK", {"勇者啊，欢迎你来到这个村庄。", "这个国家被魔王统治着。", "请你帮助我们吧！", "欢迎光临旅馆。"}, "CP936", "CP1252"},
+      {"Korean", {"용사여, 이 마을에 온 것을 환영한다.", "이 나라는 마왕에게 지배되고 있다.", "부디 우리를 도와주세요!"}, "CP949", "CP1252"},
+      {"Russian", {"Добро пожаловать в нашу деревню, герой.", "Эта страна находится под властью короля демонов.", "Пожалуйста, помогите нам!"}, "CP1251", "CP1252"},
+      {"Western, a little", {"Café"}, "CP1252", "CP1252"},
+      {"Japanese, a little", {"はい"}, "CP932", "CP932"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
     auto dataBase = std::make_unique<TLcfDataBase>();
-    dataBase->LoadDataBase(test::FixtureGamesFolder() + game + "/");
-    EXPECT_EQ(GuessGameEncoding(*dataBase), "CP932") << game;
+    auto& script = dataBase->CommonEvents.Find(1)->Script;
+    for (size_t i = 0; i < c.Lines.size(); ++i) {
+      auto stored = platform::EncodeFromUtf8(c.Lines[i], c.Encoding);
+      ASSERT_TRUE(stored) << c.Lines[i];
+      script.AddLine().String = *stored;
+    }
+    for (bool extensions : {true, false}) {
+      platform::ScopedExtensions setting(extensions);
+      EXPECT_EQ(GuessGameEncoding(*dataBase), extensions ? c.Encoding : c.Kit) << (extensions ? "on" : "off");
+    }
   }
 }
 

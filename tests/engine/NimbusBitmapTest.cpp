@@ -11,6 +11,7 @@
 #include "engine/NimbusXyz.h"
 #include "engine/PngOracle.h"
 #include "engine/PngWriter.h"
+#include "platform/Compatibility.h"
 #include "support/TestSupport.h"
 #include "platform/FileLookup.h"
 
@@ -55,9 +56,11 @@ TEST(LoadImageFile, ChoosesTheDecoderByTheFirstBytes) {
 }
 
 // Every picture of the real games either loads into a sheet exactly as libpng
-// reads it, or gives the game's own error for its kind.
+// reads it, or gives the game's own error for its kind; with the extensions
+// on, every one loads (NimbusPngExtraTest tests their colours).
 TEST(LoadImageFile, RealGamePictures) {
   VELDRA_REQUIRE_FIXTURES();
+  platform::ScopedExtensions kitOnly(false);
   const std::set<std::string> extensions = {".png", ".bmp", ".xyz"};
   int loaded = 0, refused = 0;
   for (const std::string& game : test::FixtureGames())
@@ -95,6 +98,26 @@ TEST(LoadImageFile, RealGamePictures) {
     }
   EXPECT_GT(loaded, 0);
   EXPECT_GT(refused, 0);
+}
+
+TEST(LoadImageFile, RealGamePicturesWithTheExtensions) {
+  VELDRA_REQUIRE_FIXTURES();
+  platform::ScopedExtensions on(true);
+  int beyondKit = 0;
+  for (const std::string& game : test::FixtureGames())
+    for (const auto& entry : fs::recursive_directory_iterator(test::FixtureGamesFolder() + game)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+      const std::string path = entry.path().string();
+      SCOPED_TRACE(path);
+      const test::PngPicture ref = test::ReadPngWithLibpng(platform::ReadFileBytes(path));
+      TNimbusSheet sheet;
+      sheet.AutoSize = true;
+      ASSERT_NO_THROW(sheet.LoadImage(path, true));
+      ASSERT_EQ(sheet.Width(), ref.width);
+      ASSERT_EQ(sheet.Height(), ref.height);
+      beyondKit += !(ref.colorType == PNG_COLOR_TYPE_PALETTE && ref.bitDepth == 8 && !ref.interlaced);
+    }
+  EXPECT_GT(beyondKit, 0);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(PictureCorpus, EveryFileLoadsOrIsRefusedWithTheProgramsOwnError) {
       {"finding-rows-missing.bmp", "Invalid Bitmap Image."},
   };
   size_t seen = 0, findingsSeen = 0;
-  for (const char* target : {"Png", "Xyz", "Bmp"}) {
+  for (const char* target : {"Png", "PngExtra", "Xyz", "Bmp"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(VELDRA_SOURCE_DIR) / "fuzz" / "corpus" / target)) {
       const std::string name = entry.path().filename().string();
       SCOPED_TRACE(name);

@@ -6,6 +6,7 @@
 
 #include "support/UiTestSupport.h"
 #include "game/ResourceLookup.h"
+#include "platform/Compatibility.h"
 #include "platform/FontFace.h"
 #include "platform/TextEncoding.h"
 
@@ -24,9 +25,13 @@ TGlyphMask faceMask(const char* file, uint32_t code) {
   TGlyphMask mask{};
   platform::GlyphBitmap g;
   if (!face || !face->Glyph(code, g)) return mask;
-  for (int32_t y = 0; y < g.Rows; ++y)
+  // Within the 12 x 12 cell: larger faces (WenQuanYi) reach beyond it.
+  for (int32_t y = 0; y < g.Rows; ++y) {
+    const int32_t row = face->Ascent() - g.Top + y;
     for (int32_t x = 0; x < g.Width; ++x)
-      if (g.Pixel(x, y)) mask[face->Ascent() - g.Top + y] |= static_cast<uint16_t>(1u << (g.Left + x));
+      if (row >= 0 && row < 12 && g.Left + x >= 0 && g.Left + x < 12 && g.Pixel(x, y))
+        mask[row] |= static_cast<uint16_t>(1u << (g.Left + x));
+  }
   return mask;
 }
 
@@ -79,6 +84,7 @@ TEST_F(GameFontTest, SingleBytesInShiftJis) {
 }
 
 TEST_F(GameFontTest, SingleByteCodePagesUseTheirOwnLetters) {
+  platform::ScopedExtensions kitOnly(false);
   ASSERT_TRUE(platform::SetGameEncoding("CP1252"));
   font_.UpdateEncoding();
   EXPECT_FALSE(font_.DoubleByte());
@@ -94,6 +100,60 @@ TEST_F(GameFontTest, SingleByteCodePagesUseTheirOwnLetters) {
   font_.UpdateEncoding();
   EXPECT_TRUE(font_.DoubleByte());
   EXPECT_EQ(font_.CharacterLength("\xE9\x40"), 2);
+}
+
+// With the extensions: GBK, Big5 and the Korean code page by their own lead
+// and trail bytes, full-width from WenQuanYi and Baekmuk; the letters of
+// single-byte code pages the Latin face lacks from the Unicode 6 x 12 font.
+TEST_F(GameFontTest, WithTheExtensionsOtherCodePagesDrawTheirCharacters) {
+  platform::ScopedExtensions on(true);
+  if (blank(faceMask("wenquanyi_9pt.pcf", 0x4E2D)) || blank(faceMask("../75dpi/gulim12.pcf.gz", 0x3021)))
+    GTEST_SKIP() << "xfonts-wqy or xfonts-baekmuk is not installed";
+  const struct {
+    const char* Encoding;
+    const char* Bytes;
+    const char* Face;
+    uint32_t Code;
+  } cases[] = {
+      {"CP950", "\xA4\xA4", "wenquanyi_9pt.pcf", 0x4E2D},        // 中 in Big5
+      {"CP950", "\xB3\x5C", "wenquanyi_9pt.pcf", 0x8A31},        // 許: its trail byte is 0x5C
+      {"CP936", "\xD6\xD0", "wenquanyi_9pt.pcf", 0x4E2D},        // 中 in GBK
+      {"CP936", "\x81\x40", "wenquanyi_9pt.pcf", 0x4E02},        // a GBK extension character
+      {"CP949", "\xB0\xA1", "../75dpi/gulim12.pcf.gz", 0x3021},  // 가, KS X 1001 cell 0x3021
+      {"CP949", "\x8C\x63", "wenquanyi_9pt.pcf", 0xB620},        // 똠: only in the Korean code page, not KS X 1001
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    ASSERT_TRUE(platform::SetGameEncoding(c.Encoding));
+    font_.UpdateEncoding();
+    EXPECT_TRUE(font_.DoubleByte());
+    EXPECT_EQ(font_.CharacterLength(c.Bytes), 2);
+    EXPECT_EQ(font_.Glyph(0, c.Bytes), faceMask(c.Face, c.Code));
+    EXPECT_EQ(font_.Glyph(1, c.Bytes), font_.Glyph(0, c.Bytes));
+  }
+  ASSERT_TRUE(platform::SetGameEncoding("CP950"));
+  font_.UpdateEncoding();
+  EXPECT_FALSE(blank(font_.Glyph(0, "\xA4\xA4")));
+  EXPECT_EQ(font_.CharacterLength("\xB1"), 1);
+  EXPECT_TRUE(blank(font_.Glyph(0, "\xB1"))) << "0xA1..0xDF are no kana outside Shift-JIS";
+  EXPECT_EQ(font_.CharacterLength("\xA4\x7F"), 1) << "0x7F is no Big5 trail byte";
+  EXPECT_EQ(font_.Glyph(0, "A"), faceMask("shnm6x12a.pcf.gz", 'A'));
+  ASSERT_TRUE(platform::SetGameEncoding("CP1251"));
+  font_.UpdateEncoding();
+  EXPECT_FALSE(font_.DoubleByte());
+  EXPECT_EQ(font_.Glyph(0, "\xC0"), faceMask("6x12.pcf.gz", 0x410));  // Cyrillic A
+  EXPECT_FALSE(blank(font_.Glyph(0, "\xC0")));
+  ASSERT_TRUE(platform::SetGameEncoding("CP1252"));
+  font_.UpdateEncoding();
+  EXPECT_EQ(font_.Glyph(0, "\xE9"), faceMask("shnm6x12a.pcf.gz", 0xE9)) << "the Latin face first";
+  EXPECT_EQ(font_.Glyph(0, "\x80"), faceMask("6x12.pcf.gz", 0x20AC));  // the euro sign
+  // Without the extensions Big5 is single bytes, as the kit has it.
+  {
+    platform::ScopedExtensions off(false);
+    ASSERT_TRUE(platform::SetGameEncoding("CP950"));
+    font_.UpdateEncoding();
+    EXPECT_FALSE(font_.DoubleByte());
+  }
 }
 
 TEST(GameFontFallback, WithoutFontFilesAsciiComesFromTheBuiltInFont) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "game/GameGlobals.h"
+#include "platform/Compatibility.h"
 #include "platform/Platform.h"
 #include "platform/TextEncoding.h"
 #include "support/TestSupport.h"
@@ -99,6 +100,41 @@ TEST_F(ResourceLookupTest, ExtensionsInOrderGameFolderFirst) {
     TResourceFile found = FindResourceFile("a", "Picture", PictureExtensions, c.LastIndex);
     EXPECT_EQ(found.Path, *c.Expected ? root_.Path() + c.Expected : "");
     EXPECT_EQ(found.Name, "a");
+  }
+}
+
+// Ogg music and sounds are looked for only where the kit's lookup finds nothing,
+// in the game folder and then the package; never for pictures.
+TEST_F(ResourceLookupTest, OggComesAfterTheKitsExtensionsWhereverTheyAre) {
+  struct Case {
+    const char* What;
+    std::vector<std::string> GameFiles, PackageFiles;
+    bool Extensions;
+    const char* Expected;
+  } cases[] = {
+      {"ogg when nothing else", {"Music/a.ogg"}, {}, true, "Game/Music/a.ogg"},
+      {"opus after ogg", {"Music/a.opus", "Music/a.ogg"}, {}, true, "Game/Music/a.ogg"},
+      {"opus", {"Music/a.opus"}, {}, true, "Game/Music/a.opus"},
+      {"the game's mp3 beats its ogg", {"Music/a.ogg", "Music/a.mp3"}, {}, true, "Game/Music/a.mp3"},
+      {"the package's midi beats the game's ogg", {"Music/a.ogg"}, {"Music/a.mid"}, true, "Package/Music/a.mid"},
+      {"the package's ogg", {}, {"Music/a.ogg"}, true, "Package/Music/a.ogg"},
+      {"not without the extensions", {"Music/a.ogg"}, {}, false, ""},
+      {"sounds too", {"Sound/a.ogg"}, {}, true, "Game/Sound/a.ogg"},
+      {"never pictures", {"Picture/a.ogg"}, {}, true, ""},
+  };
+  usePackage();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    platform::ScopedExtensions setting(c.Extensions);
+    for (const std::string& root : {game_, package_})
+      for (const char* folder : {"Music", "Sound", "Picture"}) fs::remove_all(root + folder);
+    for (auto& f : c.GameFiles) touch(game_ + f);
+    for (auto& f : c.PackageFiles) touch(package_ + f);
+    platform::ForgetFolderListings();
+    const std::string folder = fs::path(c.GameFiles.empty() ? c.PackageFiles[0] : c.GameFiles[0]).parent_path().string();
+    const TExtensionList list = folder == "Music" ? TExtensionList(MusicExtensions)
+                                : folder == "Sound" ? TExtensionList(SoundExtensions) : TExtensionList(PictureExtensions);
+    EXPECT_EQ(FindResourceFile("a", folder, list).Path, *c.Expected ? root_.Path() + c.Expected : "");
   }
 }
 

@@ -13,6 +13,8 @@
 
 #include "app/GameMain.h"
 #include "engine/NimbusBitmap.h"
+#include "engine/NimbusPng.h"
+#include "platform/FileLookup.h"
 #include "engine/PngWriter.h"
 #include "data/StreamUtils.h"
 #include "game/GameFont.h"
@@ -93,7 +95,8 @@ class DemoGameFixture : public testing::Test {
     if (std::getenv("VELDRA_WRITE_PICTURES"))
       WriteFileBytes(stored, EncodePngRgb565(screen.Width(), screen.Height(), screen.Row(0), screen.Width()));
     TNimbusBitmap expected;
-    ASSERT_NO_THROW(LoadImageFile(expected, stored)) << "no stored picture " << stored;
+    // The stored picture is truecolour: read as it is, not as the game would load it.
+    ASSERT_NO_THROW(DecodePng(expected, platform::ReadFileBytes(stored))) << "no stored picture " << stored;
     ASSERT_EQ(expected.Width, screen.Width());
     ASSERT_EQ(expected.Height, screen.Height());
     int32_t differing = 0;

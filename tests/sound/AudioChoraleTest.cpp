@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "SoundTestSupport.h"
+#include "platform/Compatibility.h"
 #include "platform/Platform.h"
 #include "sound/Chorale.h"
+#include "support/OggFiles.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -155,6 +157,33 @@ TEST_F(ChoraleTest, MusicPlayerIsChosenByContentFirstThenByExtension) {
     EXPECT_EQ(facade.WavePlayer()->MusicBuffer().IsPlaying(), c.Expected == Player::Wave);
     EXPECT_EQ(facade.Mp3Player()->Playing(), c.Expected == Player::Mp3);
     EXPECT_EQ(facade.MusicPlaying(), c.Expected != Player::None);
+  }
+}
+
+TEST_F(ChoraleTest, OggMusicAndSoundsPlayOnlyWithTheExtensions) {
+  const std::string vorbis = File("piece.ogg", test::EncodeVorbis(2, 44100, test::Sine(2, 44100, 0.5, 440)));
+  const std::string opus = File("piece.mus", test::EncodeOpus(2, test::Sine(2, 48000, 0.5, 440)));
+  const std::string sound = File("bell.ogg", test::EncodeVorbis(1, 22050, test::Sine(1, 22050, 0.5, 880)));
+  TAudioChorale& facade = Facade();
+  // Off first: a loaded sound stays in its channel and would play again.
+  for (bool extensions : {false, true}) {
+    SCOPED_TRACE(extensions ? "extensions on" : "extensions off");
+    platform::ScopedExtensions setting(extensions);
+    for (const std::string& music : {vorbis, opus}) {
+      EXPECT_EQ(facade.PlayMusic(music), extensions);
+      EXPECT_EQ(facade.Mp3Player()->Playing(), extensions);
+      Run(200);
+      if (extensions) EXPECT_GT(facade.Mp3Player()->Position(), 0.1);
+      facade.StopMusic();
+    }
+    bool played = false;
+    try {
+      played = facade.PlaySound(sound, 100, 100, 50);
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Invalid wave file");
+    }
+    EXPECT_EQ(played, extensions);
+    facade.StopSounds();
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/NimbusSheet.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"
+#include "platform/Compatibility.h"
 #include "support/TestSupport.h"
 #include "veldra-tool/Command.h"
 #include "veldra-tool/Digest.h"
@@ -101,6 +102,7 @@ TEST_F(ImageCommand, PrintsSizeDepthAndDigests) {
 }
 
 TEST_F(ImageCommand, PrintsTheGameErrorAndFails) {
+  platform::ScopedExtensions kitOnly(false);
   struct {
     std::string file, text;
   } cases[] = {{"true.png", "Inavlid image format"},
@@ -111,6 +113,15 @@ TEST_F(ImageCommand, PrintsTheGameErrorAndFails) {
     EXPECT_EQ(r.status, 1) << c.file;
     EXPECT_EQ(r.out, c.text + "\n");
   }
+}
+
+TEST_F(ImageCommand, WithTheExtensionsATruecolourPictureLoads) {
+  platform::ScopedExtensions on(true);
+  ToolRun r = run({"image", dir_.Path() + "true.png"});
+  EXPECT_EQ(r.status, 0);
+  // Four black pixels: all entry 1, black.
+  std::vector<uint8_t> palette(768, 0);
+  EXPECT_EQ(r.out, "2 2 8 " + Sha256Hex(std::vector<uint8_t>(4, 1)) + " " + Sha256Hex(palette) + "\n");
 }
 
 TEST_F(ImageCommand, WritesWhatTheSheetShows) {
@@ -145,15 +156,18 @@ TEST(ImageCommandRealGames, EveryPictureGivesALineOrTheGameError) {
   VELDRA_REQUIRE_FIXTURES();
   const std::regex line("[0-9]+ [0-9]+ 8 [0-9a-f]{64} [0-9a-f]{64}\n");
   const std::set<std::string> errors = {"Inavlid image format\n", "Unsupported PNG Image\n"};
-  for (const std::string& game : test::FixtureGames())
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::FixtureGamesFolder() + game)) {
-      if (entry.path().extension() != ".png") continue;
-      ToolRun r = run({"image", entry.path().string()});
-      if (r.status == 0)
-        EXPECT_TRUE(std::regex_match(r.out, line)) << entry.path() << ": " << r.out;
-      else
-        EXPECT_TRUE(r.status == 1 && errors.count(r.out)) << entry.path() << ": " << r.out;
-    }
+  for (bool extensions : {false, true}) {
+    for (const std::string& game : test::FixtureGames())
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(test::FixtureGamesFolder() + game)) {
+        if (entry.path().extension() != ".png") continue;
+        platform::ScopedExtensions setting(extensions);
+        ToolRun r = run({"image", entry.path().string()});
+        if (r.status == 0)
+          EXPECT_TRUE(std::regex_match(r.out, line)) << entry.path() << ": " << r.out;
+        else
+          EXPECT_TRUE(!extensions && r.status == 1 && errors.count(r.out)) << entry.path() << ": " << r.out;
+      }
+  }
 }
 
 }  // namespace

@@ -24,7 +24,10 @@
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
 #include "input/MultiInput.h"
+#include "game/ResourceLookup.h"
+#include "platform/Compatibility.h"
 #include "platform/Platform.h"
+#include "platform/TextEncoding.h"
 #include "support/TestSupport.h"
 #include "game/GR_System.h"
 #include "game/GameFont.h"
@@ -53,8 +56,10 @@ class FakeGame : public TMessageHost {
 
   TLcfgSystem& System() override { return state_.System; }
   void PlaySound(TSystemSound which) override { Sounds.push_back(which); }
-  // Any lead byte starts a pair, as a careless reader of the text would have it.
+  // Any lead byte starts a pair, as a careless reader of the text would have it
+  // (unless a font of the game's code page is given).
   int32_t CharacterLength(std::string_view text) override {
+    if (Font) return Font->CharacterLength(text);
     const auto b = static_cast<uint8_t>(text[0]);
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
   }
@@ -70,6 +75,7 @@ class FakeGame : public TMessageHost {
 
   uint32_t Repeated = 0, Held = 0, Pressed = 0;
   bool Field = false, Battle = false, TestPlay = false;
+  TGameFont* Font = nullptr;
   int32_t HeroY = 120;
   std::vector<TSystemSound> Sounds;
 
@@ -714,6 +720,52 @@ TEST_F(Message, ColoursGlyphsAndTheGoldWindowLookAsStored) {
   frames(2);  // the gold window's text appears once it is open
   drawScreen();
   expectScreenAsStored("GameMessageColours.png");
+}
+
+// With the extensions, Big5 and GBK messages split into characters by their
+// own code page (a trail byte 0x5C is no backslash: the colour code after it
+// still works) and draw their glyphs full-width from WenQuanYi.
+TEST_F(Message, BigFiveAndGbkMessagesLookAsStored) {
+  platform::ScopedExtensions on(true);
+  static TGameFont font(TGameFont::kDefaultFolder);
+  font.UpdateEncoding();
+  if (!font.Complete() || !std::filesystem::exists(std::string(TGameFont::kDefaultFolder) + "wenquanyi_9pt.pcf"))
+    GTEST_SKIP() << "xfonts-shinonome or xfonts-wqy is not installed";
+  TLcfSystemGraphic graphic(screen_, &font);
+  test::PaintTestSkin(graphic.Skin);
+  FakeGame game(graphic, screen_, *state_);
+  game.Font = &font;
+  game.Field = true;
+  state_->System.MessagePosition = 1;
+  state_->System.MessageAvoidHero = 0;
+  const struct {
+    const char* Encoding;
+    std::vector<const char*> Lines;  // UTF-8
+    const char* Picture;
+  } cases[] = {
+      {"CP950", {"勇者啊，歡迎來到這個村莊。", "許\\C[2]多\\C[0]人在等你。(Big5 5C)", "ABC 123 ＡＢＣ"}, "GameMessageBig5.png"},
+      {"CP936", {"勇者啊，欢迎来到这个村庄。", "\\C[2]许多\\C[0]人在等你。(GBK)", "ABC 123 ＡＢＣ"}, "GameMessageGbk.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Encoding);
+    ASSERT_TRUE(platform::SetGameEncoding(c.Encoding));
+    TLcfMessageWindow window(game);
+    window.OpenMessage();
+    for (const char* line : c.Lines) {
+      auto stored = platform::EncodeFromUtf8(line, c.Encoding);
+      ASSERT_TRUE(stored) << line;
+      window.AddLine(*stored);
+    }
+    game.TestPlay = true;
+    game.Held = ButtonBit(ibShift);
+    for (int32_t n = 0; n < 40 && !window.AllShown(); ++n) window.Update();
+    ASSERT_TRUE(window.AllShown());
+    const TPaletteEntry background = graphic.BackgroundColor();
+    screen_.FillColor(screen_.Bounds(), background.Red, background.Green, background.Blue);
+    window.Draw();
+    expectScreenAsStored(c.Picture);
+  }
+  platform::SetGameEncoding(platform::kDefaultGameEncoding);
 }
 
 TEST_F(Message, AFaceOnTheLeftWithChoicesLooksAsStored) {

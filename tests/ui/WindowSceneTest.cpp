@@ -12,7 +12,9 @@
 #include "support/UiTestSupport.h"
 #include "game/GameGlobals.h"
 #include "game/ResourceLookup.h"
+#include "data/StreamUtils.h"
 #include "engine/NimbusBitmap.h"
+#include "engine/NimbusPng.h"
 #include "engine/PngWriter.h"
 #include "input/MultiInput.h"
 #include "platform/Platform.h"
@@ -20,6 +22,7 @@
 #include "game/GR_System.h"
 #include "game/GameFont.h"
 #include "ui/GameWindows.h"
+#include "platform/FileLookup.h"
 
 namespace veldra {
 namespace {
@@ -109,7 +112,7 @@ TEST(WindowScene, LooksAsStored) {
   if (std::getenv("VELDRA_WRITE_PICTURES")) WriteFileBytes(stored, png);
 
   TNimbusBitmap expected;
-  ASSERT_NO_THROW(LoadImageFile(expected, stored)) << "no stored picture " << stored;
+  ASSERT_NO_THROW(DecodePng(expected, platform::ReadFileBytes(stored))) << "no stored picture " << stored;
   ASSERT_EQ(expected.Width, 320);
   ASSERT_EQ(expected.Height, 240);
   ASSERT_FALSE(expected.Paletted);
