@@ -196,7 +196,7 @@ void TFormLcfGameMain::FormShow() {
   Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
   Scenes[kSceneShop] = std::make_unique<TLcfPendingScene>(kSceneShop, "shop");
   Scenes[kSceneName] = std::make_unique<TLcfPendingScene>(kSceneName, "name entry");
-  Scenes[kSceneSaveFile] = std::make_unique<TLcfPendingScene>(kSceneSaveFile, "save and load");
+  Scenes[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>(SaveHost);
   Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
   Scenes[kSceneDebug] = std::make_unique<TLcfPendingScene>(kSceneDebug, "debug");

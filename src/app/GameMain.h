@@ -16,6 +16,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "app/SaveData.h"
+#include "app/SaveHost.h"
 #include "engine/NimbusDraw.h"
 #include "field/MapGraphics.h"
 #include "input/MultiInput.h"
@@ -89,6 +90,7 @@ class TFormLcfGameMain {
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   TGameWindowHost WindowHost;
+  TGameSaveHost SaveHost;
   TBattleRequest BattleRequest;
   bool BattleStartRequested = false;
   // The scene that was current before this one: where a scene that does not

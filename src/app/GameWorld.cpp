@@ -2,6 +2,7 @@
 
 #include "app/GameMain.h"
 #include "app/SaveData.h"
+#include "app/SaveHost.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LS_Field.h"
 #include "script/LGD_Scripter.h"
@@ -64,5 +65,6 @@ void TGameFieldWorld::FadeOutScene(uint8_t scene, double step) {
 }
 void TGameFieldWorld::RequestReset() { GameForm().NimbusDraw->RequestReset(); }
 void TGameFieldWorld::CheckGameOver() { fieldScene().CheckGameOver(); }
+void TGameFieldWorld::OpenSaveScene() { OpenSaveFileScene(true, false); }
 
 }  // namespace veldra

@@ -53,6 +53,7 @@ class TGameFieldWorld : public TFieldWorld {
   void FadeOutScene(uint8_t scene, double step) override;
   [[noreturn]] void RequestReset() override;
   void CheckGameOver() override;
+  void OpenSaveScene() override;
 };
 
 }  // namespace veldra

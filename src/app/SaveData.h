@@ -23,7 +23,6 @@
 namespace veldra {
 
 inline constexpr const char* kSaveDataSignature = "LcfSaveData";
-inline constexpr int32_t kSaveSlotCount = 15;
 // A save is some kilobytes; a slot file beyond this is not one, and is
 // refused before it is read.
 inline constexpr size_t kSaveFileSizeLimit = 16 * 1024 * 1024;

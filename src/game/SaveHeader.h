@@ -10,6 +10,8 @@
 
 namespace veldra {
 
+inline constexpr int32_t kSaveSlotCount = 15;
+
 class TLcfgSaveHeader : public TCatalogBaseItem {
  public:
   // A face index names a 48 x 48 cell of a 192 x 192 face picture, four to a row.

@@ -29,6 +29,7 @@ void forEachTarget(const TLcfEventScriptLine& line, const TLcfgSystem& system, i
 bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData&, const TLcfEventScriptLine& line) {
   switch (line.Code) {
     case scControlSwitches: controlSwitches(line); return true;
+    case scOpenSaveMenu: FieldWorld().OpenSaveScene(); return true;
   }
   return false;
 }

@@ -153,6 +153,7 @@ class TTestWorld : public TFieldWorld {
   void FadeOutScene(uint8_t scene, double step) override { Fades.push_back({scene, step}); }
   void RequestReset() override { throw TResetRequested(); }
   void CheckGameOver() override { ++GameOverChecks; }
+  void OpenSaveScene() override { ++SaveSceneOpenings; }
   // This world's hero and vehicles are plain walkers; THeroWorld has the real ones.
   TLcfgParty& FieldHero() override { throw std::logic_error("this test world has no party hero"); }
   TLcfgShip& Ship(int32_t) override { throw std::logic_error("this test world has no vehicles"); }
@@ -207,6 +208,7 @@ class TTestWorld : public TFieldWorld {
   bool BattleGoesOn = true;
   std::vector<Fade> Fades;
   int32_t GameOverChecks = 0;
+  int32_t SaveSceneOpenings = 0;
 };
 
 }  // namespace veldra::test
