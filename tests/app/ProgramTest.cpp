@@ -11,6 +11,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "engine/PngWriter.h"
+#include "platform/FileLookup.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -199,6 +200,83 @@ TEST_F(Program, ScriptedF12ResetsTheGame) {
   EXPECT_NE(t[110].find("frame=0 "), std::string::npos) << t[110];
   EXPECT_NE(t[199].find("scene=6"), std::string::npos) << t[199];
 }
+
+// The demo, saved at the town's save stone and loaded after a restart: the
+// first run starts a game, passes the intro, steps to the stone and saves in
+// slot 3; the second continues from the title and loads the newest slot.
+class ProgramSaves : public Program {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(VELDRA_BUILD_DIR "/demo/VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built";
+    std::filesystem::copy(VELDRA_BUILD_DIR "/demo", game_.Path(), std::filesystem::copy_options::recursive);
+  }
+  Result play(const std::string& script, int frames) {
+    std::ofstream(home_.Path() + "input.txt") << script;
+    return run("--headless --game " + game_.Path() + " --frames " + std::to_string(frames) + " --input " +
+               home_.Path() + "input.txt --trace " + home_.Path() + "t.txt");
+  }
+  void saveInSlotThree() {
+    Result r = play("300 decision\n301 -\n500 decision\n501 -\n600 decision\n601 -\n700 decision\n701 -\n"
+                    "800 right\n808 -\n830 up\n832 -\n850 decision\n851 -\n"
+                    "900 down\n901 -\n910 down\n911 -\n920 decision\n921 -\n",
+                    1000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> t = lines(home_.Path() + "t.txt");
+    ASSERT_EQ(t.size(), 1000u);
+    EXPECT_NE(t[880].find("scene=5"), std::string::npos) << t[880];
+    EXPECT_NE(t[999].find("scene=0 map=1 x=16 y=12"), std::string::npos) << t[999];
+    ASSERT_TRUE(std::filesystem::exists(game_.Path() + "Save03.lsd"));
+  }
+  std::vector<uint8_t> slotThree() { return platform::ReadFileBytes(game_.Path() + "Save03.lsd"); }
+  test::TempFolder game_;
+};
+
+TEST_F(ProgramSaves, SavedAtTheStoneAndLoadedByContinueAfterARestart) {
+  saveInSlotThree();
+  Result r = play("300 down\n301 -\n310 decision\n311 -\n400 decision\n401 -\n", 1100);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> t = lines(home_.Path() + "t.txt");
+  ASSERT_EQ(t.size(), 1100u);
+  EXPECT_NE(t[390].find("scene=5"), std::string::npos) << t[390];
+  // 600 frames of play where the game was saved.
+  for (size_t i = 500; i < t.size(); ++i) ASSERT_NE(t[i].find("scene=0 map=1 x=16 y=12"), std::string::npos) << t[i];
+}
+
+TEST_F(ProgramSaves, F12DuringTheLoadGivesItUpAndTheSlotStaysAsItWas) {
+  saveInSlotThree();
+  const std::vector<uint8_t> saved = slotThree();
+  // F12 while the music fades out before the load; then Continue again.
+  Result r = play("300 down\n301 -\n310 decision\n311 -\n400 decision\n401 -\n430 f12\n431 -\n"
+                  "650 down\n651 -\n660 decision\n661 -\n750 decision\n751 -\n",
+                  1000);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> t = lines(home_.Path() + "t.txt");
+  ASSERT_EQ(t.size(), 1000u);
+  // Never on the map until the second load (the reset's own wait shows scene 0 without one).
+  for (size_t i = 400; i < 650; ++i) ASSERT_EQ(t[i].find(" map=1 "), std::string::npos) << t[i];
+  EXPECT_NE(t[500].find("scene=6"), std::string::npos) << t[500];
+  EXPECT_NE(t[999].find("scene=0 map=1 x=16 y=12"), std::string::npos) << t[999];
+  EXPECT_EQ(slotThree(), saved);
+}
+
+TEST_F(Program, RealGamesOwnSavesLoadThroughContinueAndPlay) {
+  VELDRA_REQUIRE_FIXTURES();
+  for (const std::string& name : test::FixtureGames()) {
+    SCOPED_TRACE(name);
+    std::ofstream(home_.Path() + "input.txt") << "300 down\n301 -\n310 decision\n311 -\n400 decision\n401 -\n";
+    Result r = run("--headless --game " + test::FixtureGamesFolder() + name + " --frames 1100 --input " +
+                       home_.Path() + "input.txt --trace " + home_.Path() + "t.txt",
+                   emptyPackage());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> t = lines(home_.Path() + "t.txt");
+    ASSERT_EQ(t.size(), 1100u);
+    for (size_t i = 500; i < t.size(); ++i) {
+      ASSERT_NE(t[i].find("scene=0 "), std::string::npos) << t[i];
+      ASSERT_EQ(t[i].find(" map=0 "), std::string::npos) << t[i];
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace veldra

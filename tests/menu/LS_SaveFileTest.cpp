@@ -168,7 +168,9 @@ TEST_F(SaveFileScene, SavedAtTheStoneInSlotThreeAndLoadedAfterARestart) {
 }
 
 TEST_F(SaveFileScene, AGameFolderThatCannotBeWrittenSavesToTheDataFolder) {
-  Startup().ExeReadOnly = true;
+  fs::permissions(game_.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  start(game_.Path());
+  ASSERT_TRUE(Startup().ExeReadOnly);
   startInTown();
   openSaveAtTheStone();
   press(vk::kDown);
@@ -189,6 +191,7 @@ TEST_F(SaveFileScene, AGameFolderThatCannotBeWrittenSavesToTheDataFolder) {
   press(vk::kReturn);
   EXPECT_EQ(GameSystem().Scene, kSceneField);
   EXPECT_EQ(save().Hero.X, x);
+  fs::permissions(game_.Path(), fs::perms::owner_all);
 }
 
 TEST_F(SaveFileScene, ASaveThatFailsKeepsTheGameRunningAndTheOldFile) {
