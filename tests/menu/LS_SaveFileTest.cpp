@@ -16,8 +16,10 @@
 #include "app/SaveData.h"
 #include "app/SaveHost.h"
 #include "data/StreamUtils.h"
+#include "engine/NimbusSheet.h"
 #include "engine/PngWriter.h"
 #include "field/FieldWorldSupport.h"
+#include "game/GameFont.h"
 #include "game/GameGlobals.h"
 #include "game/ResourceLookup.h"
 #include "platform/FileLookup.h"
@@ -358,6 +360,41 @@ TEST_F(SaveFileScene, AFaceCellOutsideTheFacePictureDrawsNothing) {
     EXPECT_FALSE(window.Face(1).IsRectClear(window.Face(1).Bounds()));
     EXPECT_TRUE(window.Face(2).IsRectClear(window.Face(2).Bounds()));  // no third member
   }
+}
+
+// Games in slots 2 and 9, slot 9 the newer: load mode starts on slot 9 with
+// slots 7 to 9 in view, and the screen is the stored picture.
+TEST_F(SaveFileScene, TheLoadScreenStartsOnTheNewestSlotAndLooksAsStored) {
+  if (!GameFont().Complete()) GTEST_SKIP() << "the fonts of the game's text are not installed";
+  auto writeHeader = [&](int32_t slot, double time, const std::string& name, int32_t level, int32_t hp) {
+    TLcfgSaveHeader header;
+    header.SaveTime = time;
+    header.LeaderName = name;
+    header.LeaderLevel = level;
+    header.LeaderHp = hp;
+    header.FaceName = {"Faces", "Faces", "", "Faces"};  // no third face: a gap
+    header.FaceIndex = {0, 1, 0, 8};
+    WriteStream out;
+    WritePackedString(out, kSaveDataSignature);
+    WriteTopLevelChunk(out, 100, header);
+    char file[16];
+    std::snprintf(file, sizeof file, "Save%.2d.lsd", slot);
+    WriteFileBytes(game_.Path() + file, out.Bytes());
+  };
+  writeHeader(2, 46000.5, "Aren", 3, 42);
+  writeHeader(9, 46000.75, "Lise", 12, 105);
+  continueFromTheTitle();
+  EXPECT_EQ(scene().CurrentSlot, 9);
+  EXPECT_EQ(scene().TopSlot, 7);
+  frames(2);
+  const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
+  scene().Draw();
+  const std::vector<uint8_t> png = EncodePngRgb565(screen.Width(), screen.Height(), screen.Row(0), screen.Width());
+  const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/menu/pictures/load-newest-slot.png";
+  WriteFileBytes(std::string(VELDRA_BUILD_DIR) + "/menu-load-newest-slot.png", png);
+  if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored, png);
+  EXPECT_TRUE(png == platform::ReadFileBytes(stored))
+      << "the screen differs from " << stored << "; see build/.../menu-load-newest-slot.png";
 }
 
 // The real games' own saves, from their read-only folders: the slot list
