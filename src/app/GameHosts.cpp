@@ -2,6 +2,8 @@
 
 #include "app/GameMain.h"
 #include "app/SaveData.h"
+#include "menu/LS_SaveFile.h"
+#include "app/SaveHost.h"
 #include "field/LGD_Party.h"
 #include "field/LS_Field.h"
 #include "game/GameGlobals.h"
@@ -45,15 +47,14 @@ void TGameMenuHost::UseLocation(int32_t position) {
 void TGameMenuHost::RefreshEvents() { GameSaveData().Map.Events.RefreshAll(); }
 void TGameMenuHost::RefreshHeroGraphic() { GameSaveData().Hero.RefreshGraphic(); }
 
-void TGameMenuHost::OpenSaveScene() {
-  // Save mode, back to the menu afterwards: the save scene takes both from
-  // its own request once it exists.
-  System().Scene = kSceneSaveFile;
-}
+void TGameMenuHost::OpenSaveScene() { OpenSaveFileScene(true, true); }
 
-// The save scene's return-to-menu flag comes with that scene; until then it
-// goes straight back here and nothing is left set.
-bool TGameMenuHost::TakeReturnFromSave() { return false; }
+bool TGameMenuHost::TakeReturnFromSave() {
+  auto& scene = static_cast<TLcfSaveFileScene&>(*GameForm().Scenes[kSceneSaveFile]);
+  const bool returned = scene.ReturnToMenu;
+  scene.ReturnToMenu = false;
+  return returned;
+}
 
 void TGameMenuHost::RequestReset() { GameForm().NimbusDraw->RequestReset(); }
 

@@ -207,7 +207,7 @@ void TFormLcfGameMain::FormShow() {
   Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
   Scenes[kSceneShop] = std::make_unique<TLcfShopScene>(GameShopHost());
   Scenes[kSceneName] = std::make_unique<TLcfNameScene>(GameNameHost());
-  Scenes[kSceneSaveFile] = std::make_unique<TLcfPendingScene>(kSceneSaveFile, "save and load");
+  Scenes[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>(SaveHost);
   Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
   Scenes[kSceneDebug] = std::make_unique<TLcfPendingScene>(kSceneDebug, "debug");

@@ -18,6 +18,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "app/SaveData.h"
+#include "app/SaveHost.h"
 #include "engine/NimbusDraw.h"
 #include "field/MapGraphics.h"
 #include "input/MultiInput.h"
@@ -94,6 +95,7 @@ class TFormLcfGameMain {
   TGameMenuHost MenuHost;
   // The skill and item rules' view of the field, set while the form lives.
   TGameFieldQuery FieldQuery;
+  TGameSaveHost SaveHost;
   TBattleRequest BattleRequest;
   TShopRequest ShopRequest;
   TNameRequest NameRequest;

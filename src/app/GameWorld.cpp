@@ -2,6 +2,7 @@
 
 #include "app/GameMain.h"
 #include "app/SaveData.h"
+#include "app/SaveHost.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LS_Field.h"
 #include "script/LGD_Scripter.h"
@@ -79,5 +80,6 @@ void TGameFieldWorld::ProcessTeleport() { fieldScene().ProcessTeleport(); }
 void TGameFieldWorld::EraseScreen(int32_t type) { fieldScene().EraseScreen(type); }
 void TGameFieldWorld::ShowScreen(int32_t type) { fieldScene().ShowScreen(type); }
 bool TGameFieldWorld::ScreenBlack() { return GameForm().NimbusDraw->ScreenBoard.Brightness == 0; }
+void TGameFieldWorld::OpenSaveScene() { OpenSaveFileScene(true, false); }
 
 }  // namespace veldra

@@ -64,6 +64,7 @@ class TGameFieldWorld : public TFieldWorld {
   void EraseScreen(int32_t type) override;
   void ShowScreen(int32_t type) override;
   bool ScreenBlack() override;
+  void OpenSaveScene() override;
 };
 
 }  // namespace veldra

@@ -4,6 +4,7 @@
 
 #include "game/GameGlobals.h"
 #include "app/GameMain.h"
+#include "app/SaveHost.h"
 #include "game/GamePictures.h"
 #include "game/GR_System.h"
 
@@ -108,7 +109,7 @@ void TLcfTitleScene::Update() {
       }
       system.PlaySystemSound(ssDecision);
       leave();
-      system.Scene = kSceneSaveFile;  // the save and load scene, in load mode
+      OpenSaveFileScene(false, false);
       break;
     case 2:  // shut down
       system.PlaySystemSound(ssDecision);

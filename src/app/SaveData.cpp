@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 
 #include "game/GameGlobals.h"
 #include "game/ResourceLookup.h"
@@ -16,31 +15,6 @@
 namespace veldra {
 
 namespace fs = std::filesystem;
-
-void TLcfgSaveHeader::BindChunk(int32_t id, TCatalogVarData& var, bool) {
-  switch (id) {
-    case 1: return var.BindDouble("SaveTime", SaveTime);
-    case 11: return var.BindString("LeaderName", LeaderName, true);
-    case 12: return var.BindInt("LeaderLevel", LeaderLevel);
-    case 13: return var.BindInt("LeaderHp", LeaderHp);
-    case 21: return var.BindString("Face1Name", FaceName[0], true);
-    case 22: return var.BindInt("Face1Index", FaceIndex[0]);
-    case 23: return var.BindString("Face2Name", FaceName[1], true);
-    case 24: return var.BindInt("Face2Index", FaceIndex[1]);
-    case 25: return var.BindString("Face3Name", FaceName[2], true);
-    case 26: return var.BindInt("Face3Index", FaceIndex[2]);
-    case 27: return var.BindString("Face4Name", FaceName[3], true);
-    case 28: return var.BindInt("Face4Index", FaceIndex[3]);
-  }
-}
-
-void TLcfgSaveHeader::Clear() {
-  SaveTime = 0;
-  LeaderName.clear();
-  LeaderLevel = LeaderHp = 0;
-  for (auto& name : FaceName) name.clear();
-  FaceIndex.fill(0);
-}
 
 namespace {
 TLcfgSaveData* gSaveData = nullptr;
@@ -98,23 +72,50 @@ void TLcfgSaveData::NewGame(const TLcfMapTree& mapTree) {
   Hero.SetPosition(start.MapId(0), start.X(0), start.Y(0));
 }
 
-std::string TLcfgSaveData::SlotFileName(int32_t slot) const {
+std::string TLcfgSaveData::SaveFolder() const {
   const TStartupState& start = Startup();
-  std::string folder = start.ExeReadOnly ? GetPersonalFolder() + start.GameFolderName + "/" : start.GameDir;
-  CreateDirectories(folder);
+  return start.ExeReadOnly ? GetPersonalFolder() + start.GameFolderName + "/" : start.GameDir;
+}
+
+namespace {
+
+std::string slotName(int32_t slot) {
   char name[16];
   std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
-  // A save copied with its name in another letter case is still found.
-  std::string found = platform::FindFileNoCase(folder, name);
-  if (!found.empty()) return found;
-  return folder + name;
+  return name;
+}
+
+// The slot's file in `folder` as it stands on the disk now (a save copied in
+// while the game runs included), else one with its name in another letter
+// case; empty when there is none.
+std::string findSlotFile(const std::string& folder, int32_t slot) {
+  std::error_code ec;
+  if (fs::exists(folder + slotName(slot), ec)) return folder + slotName(slot);
+  return platform::FindFileNoCase(folder, slotName(slot));
+}
+
+}  // namespace
+
+std::string TLcfgSaveData::SlotFileName(int32_t slot) const {
+  const std::string folder = SaveFolder();
+  std::string found = findSlotFile(folder, slot);
+  return found.empty() ? folder + slotName(slot) : found;
+}
+
+std::string TLcfgSaveData::SlotFileToLoad(int32_t slot) const {
+  std::string found = findSlotFile(SaveFolder(), slot);
+  // A game installed where it cannot be written may bring saves of its own.
+  if (found.empty() && Startup().ExeReadOnly) found = findSlotFile(Startup().GameDir, slot);
+  return found;
 }
 
 bool TLcfgSaveData::LoadHeader(int32_t slot) {
   Header.Clear();
   HeaderOnly = true;
+  const std::string path = SlotFileToLoad(slot);
+  if (path.empty()) return false;
   try {
-    readSave(platform::ReadFileBytes(SlotFileName(slot)));
+    readSave(platform::ReadRegularFile(path, kSaveFileSizeLimit));
     return true;
   } catch (const Exception&) {
     Header.Clear();
@@ -142,29 +143,6 @@ double localDayCount() {
   const sys_days epoch{year{1899} / December / 30};
   const int32_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
   return static_cast<double>((date - epoch).count()) + seconds / 86400.0;
-}
-
-// The new file is written beside the old one and renamed over it only when
-// complete, so a save that fails half-way leaves the old save as it was.
-void replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".new";
-  std::error_code ignored;
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    file.close();
-    if (!file) {
-      fs::remove(temporary, ignored);
-      throw EFileOpenError(path);
-    }
-  }
-  std::error_code ec;
-  fs::rename(temporary, path, ec);
-  if (ec) {
-    fs::remove(temporary, ignored);
-    throw EFileOpenError(path);
-  }
 }
 
 }  // namespace
@@ -217,18 +195,21 @@ void TLcfgSaveData::SaveGame(int32_t slot) {
       out.WriteByte(0);
     }
   }
+  const std::string folder = SaveFolder();
+  if (!CreateDirectories(folder)) throw EFileOpenError(folder + slotName(slot));
   const std::string path = SlotFileName(slot);
-  replaceFile(path, out.Bytes());
-  platform::FolderChanged(AddBackslash(fs::path(path).parent_path().string()));
+  platform::ReplaceFileDurably(path, out.Bytes());
+  platform::FolderChanged(folder);
 }
 
 bool TLcfgSaveData::LoadGame(int32_t slot) {
   HeaderOnly = false;
-  const std::string path = SlotFileName(slot);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return false;
+  const std::string path = SlotFileToLoad(slot);
+  if (path.empty()) return false;
+  // Read before anything is reset: a slot that cannot be read leaves the game as it was.
+  std::vector<uint8_t> bytes = platform::ReadRegularFile(path, kSaveFileSizeLimit);
   ResetAll();
-  readSave(platform::ReadFileBytes(path));
+  readSave(bytes);
   return true;
 }
 

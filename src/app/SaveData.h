@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/LGD_System.h"
+#include "game/SaveHeader.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "data/Catalog.h"
@@ -22,22 +23,9 @@
 namespace veldra {
 
 inline constexpr const char* kSaveDataSignature = "LcfSaveData";
-inline constexpr int32_t kSaveSlotCount = 15;
-
-// What the save and load screens show of a slot without loading the game.
-class TLcfgSaveHeader : public TCatalogBaseItem {
- public:
-  TLcfgSaveHeader() { Clear(); }
-  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
-  void Clear() override;
-
-  double SaveTime = 0;  // days since 30 December 1899; 0 or less: the slot holds no game
-  std::string LeaderName;
-  int32_t LeaderLevel = 0;
-  int32_t LeaderHp = 0;
-  std::array<std::string, 4> FaceName;
-  std::array<int32_t, 4> FaceIndex{};
-};
+// A save is some kilobytes; a slot file beyond this is not one, and is
+// refused before it is read.
+inline constexpr size_t kSaveFileSizeLimit = 16 * 1024 * 1024;
 
 class TLcfgSaveData {
  public:
@@ -53,15 +41,22 @@ class TLcfgSaveData {
   // loads that map; raises "You must set a starting party position." when it
   // has none.
   void NewGame(const TLcfMapTree& mapTree);
-  // The slot's file: in the game folder, or, when the game folder cannot be
-  // written, in the documents folder under the game folder's name (created).
+  // Where saves are written: the game folder, or, when the game folder cannot
+  // be written, the data folder under the game folder's name.
+  std::string SaveFolder() const;
+  // The file a save into the slot writes, in the save folder.
   std::string SlotFileName(int32_t slot) const;
+  // The file a load of the slot reads: the save folder's; for a game folder
+  // that cannot be written and a slot not saved to the data folder yet, the
+  // game folder's own. Empty when neither has one.
+  std::string SlotFileToLoad(int32_t slot) const;
   // Reads only the slot's header; false (and an empty header) when the slot
-  // is missing or cannot be read.
+  // is missing, not a regular file of a save's size, or cannot be read.
   bool LoadHeader(int32_t slot);
-  // Writes the running game into the slot, the header filled from the party.
-  // The old file is replaced only by a complete new one; EFileOpenError when
-  // the slot cannot be written.
+  // Writes the running game into the slot (the save folder created when
+  // missing), the header filled from the party. The old file is replaced only
+  // by a complete new one that is on the disk; EFileOpenError when the slot
+  // cannot be written, the old file then intact.
   void SaveGame(int32_t slot);
   // Replaces the running game by the slot's save: false when the slot has no
   // file; read errors propagate, the game then reset and partly read.

@@ -166,6 +166,8 @@ class TFieldWorld {
   // The field's check after commands that can kill the party: with every
   // member dead the game-over scene follows.
   virtual void CheckGameOver() = 0;
+  // The save scene in save mode, opened by an event: back to the map after it.
+  virtual void OpenSaveScene() = 0;
 
   // ---- What the field scene needs besides: the hero and the vehicles as
   // their own classes, and the hand-over to a new battle.

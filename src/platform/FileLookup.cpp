@@ -1,5 +1,11 @@
 #include "platform/FileLookup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +136,86 @@ std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count) {
   if (in.bad()) throw EFileOpenError(path);
   bytes.resize(static_cast<size_t>(in.gcount()));
   return bytes;
+}
+
+namespace {
+
+// Closes the descriptor when the scope ends.
+class TFileDescriptor {
+ public:
+  explicit TFileDescriptor(int fd) : fd_(fd) {}
+  ~TFileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false when the close reports an error (a delayed write failed).
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
+  // Opened without waiting, so that a pipe named like the file cannot hang the reader.
+  TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) throw EFileOpenError(path);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+      static_cast<uint64_t>(info.st_size) > maxBytes)
+    throw EFileOpenError(path);
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size) + 1);
+  size_t filled = 0;
+  // One byte more than the size: a file that grew since is refused rather than cut.
+  while (filled < bytes.size()) {
+    const ssize_t n = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EFileOpenError(path);
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  if (filled > maxBytes) throw EFileOpenError(path);
+  bytes.resize(filled);
+  return bytes;
+}
+
+void ReplaceFileDurably(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string temporary = path + ".new";
+  auto fail = [&]() {
+    ::unlink(temporary.c_str());
+    throw EFileOpenError(path);
+  };
+  {
+    TFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
+      // Nothing was created when the open failed; a folder of that name is not ours to remove.
+      throw EFileOpenError(path);
+    }
+    if (!writeAll(file.get(), bytes.data(), bytes.size()) || ::fsync(file.get()) != 0 || !file.close()) fail();
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) fail();
+  // The rename is on the disk only once the folder is.
+  const std::string folder = fs::path(path).parent_path().string();
+  TFileDescriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.get() >= 0) ::fsync(directory.get());
 }
 
 }  // namespace veldra::platform

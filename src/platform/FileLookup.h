@@ -30,5 +30,15 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 // The first `count` bytes of the file, fewer when it is shorter; EFileOpenError
 // as above.
 std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count);
+// The whole file when it is a regular file of at most `maxBytes`; otherwise
+// (missing, a folder, a pipe or device, too big) EFileOpenError naming it.
+// Never waits on a pipe and never reads more than `maxBytes` + 1 bytes.
+std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes);
+// Replaces the file by `bytes` so that a crash or a full disk leaves either
+// the old file or the new one whole: written beside it as `path` + ".new",
+// flushed to the disk, renamed over it, and the folder flushed after. On
+// failure the temporary file is removed, the old file is untouched and
+// EFileOpenError names `path`.
+void ReplaceFileDurably(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace veldra::platform

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,6 +47,12 @@ std::string TempFolder() {
   return withSlash(tmp && *tmp ? tmp : "/tmp");
 }
 
-bool IsFolderWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
+bool IsFolderWritable(const std::string& folder) {
+  // A folder whose write permissions are all cleared is read-only even for
+  // the superuser, whom access() lets write anywhere: a game installed that
+  // way keeps its folder as it is.
+  struct stat info {};
+  return ::access(folder.c_str(), W_OK) == 0 && ::stat(folder.c_str(), &info) == 0 && (info.st_mode & 0222) != 0;
+}
 
 }  // namespace veldra::platform

@@ -15,7 +15,8 @@ std::string DocumentsFolder();
 std::string ConfigFolder();
 // The temporary folder ($TMPDIR, else /tmp/).
 std::string TempFolder();
-// True when the program may create files in `folder`.
+// True when the program may create files in `folder` and the folder is not
+// marked read-only (no write permission for anyone).
 bool IsFolderWritable(const std::string& folder);
 
 }  // namespace veldra::platform

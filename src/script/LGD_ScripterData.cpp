@@ -219,6 +219,7 @@ bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData& frame, const TLcfEve
     case scShopNoTradeCase: enterOrSkip(frame, line, 1); return true;
     case scStartNameEntry: startNameEntry(line); return true;
     case scOpenMainMenu: system.Scene = kSceneMenu; return true;
+    case scOpenSaveMenu: world.OpenSaveScene(); return true;
   }
   return executeActorCommand(line);
 }

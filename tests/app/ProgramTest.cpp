@@ -15,6 +15,7 @@
 #include "engine/PngWriter.h"
 #include "script/CommandCodes.h"
 #include "support/OggFiles.h"
+#include "platform/FileLookup.h"
 #include "support/TestSupport.h"
 #include "platform/FileLookup.h"
 
@@ -57,6 +58,12 @@ class Program : public testing::Test {
     std::vector<std::string> all;
     for (std::string line; std::getline(in, line);) all.push_back(line);
     return all;
+  }
+  // A trace's frame lines, without the lines that only note an event.
+  static std::vector<std::string> frameLines(const std::string& file) {
+    std::vector<std::string> frames = lines(file);
+    std::erase_if(frames, [](const std::string& line) { return line.find(" note=") != std::string::npos; });
+    return frames;
   }
   std::string emptyPackage() {
     std::filesystem::create_directories(home_.Path() + "rtp");
@@ -249,8 +256,7 @@ TEST_F(Program, TheDemosLookoutWalksTheHeroAndTeleportsItBack) {
   Result r = run("--headless --game " + demo + " --frames 1000 --input " + home_.Path() + "input.txt --trace " +
                  home_.Path() + "t.txt");
   ASSERT_EQ(r.status, 0) << r.output;
-  std::vector<std::string> t = lines(home_.Path() + "t.txt");
-  std::erase_if(t, [](const std::string& line) { return line.find("note=") != std::string::npos; });
+  const std::vector<std::string> t = frameLines(home_.Path() + "t.txt");
   ASSERT_EQ(t.size(), 1000u);
   auto at = [&t](const std::string& place, size_t from) {
     for (size_t i = from; i < t.size(); ++i)
@@ -268,6 +274,83 @@ TEST_F(Program, TheDemosLookoutWalksTheHeroAndTeleportsItBack) {
   ASSERT_LT(back, t.size()) << "the teleport did not happen";
   EXPECT_NE(t.back().find(" map=1 x=15 y=12"), std::string::npos) << t.back();
 }
+
+// The demo, saved at the town's save stone and loaded after a restart: the
+// first run starts a game, passes the intro, steps to the stone and saves in
+// slot 3; the second continues from the title and loads the newest slot.
+class ProgramSaves : public Program {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(VELDRA_BUILD_DIR "/demo/VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built";
+    std::filesystem::copy(VELDRA_BUILD_DIR "/demo", game_.Path(), std::filesystem::copy_options::recursive);
+  }
+  Result play(const std::string& script, int frames) {
+    std::ofstream(home_.Path() + "input.txt") << script;
+    return run("--headless --game " + game_.Path() + " --frames " + std::to_string(frames) + " --input " +
+               home_.Path() + "input.txt --trace " + home_.Path() + "t.txt");
+  }
+  void saveInSlotThree() {
+    Result r = play("300 decision\n301 -\n500 decision\n501 -\n600 decision\n601 -\n700 decision\n701 -\n"
+                    "800 right\n808 -\n830 up\n832 -\n850 decision\n851 -\n"
+                    "900 down\n901 -\n910 down\n911 -\n920 decision\n921 -\n",
+                    1000);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> t = frameLines(home_.Path() + "t.txt");
+    ASSERT_EQ(t.size(), 1000u);
+    EXPECT_NE(t[880].find("scene=5"), std::string::npos) << t[880];
+    EXPECT_NE(t[999].find("scene=0 map=1 x=16 y=12"), std::string::npos) << t[999];
+    ASSERT_TRUE(std::filesystem::exists(game_.Path() + "Save03.lsd"));
+  }
+  std::vector<uint8_t> slotThree() { return platform::ReadFileBytes(game_.Path() + "Save03.lsd"); }
+  test::TempFolder game_;
+};
+
+TEST_F(ProgramSaves, SavedAtTheStoneAndLoadedByContinueAfterARestart) {
+  saveInSlotThree();
+  Result r = play("300 down\n301 -\n310 decision\n311 -\n400 decision\n401 -\n", 1100);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> t = frameLines(home_.Path() + "t.txt");
+  ASSERT_EQ(t.size(), 1100u);
+  EXPECT_NE(t[390].find("scene=5"), std::string::npos) << t[390];
+  // 600 frames of play where the game was saved.
+  for (size_t i = 500; i < t.size(); ++i) ASSERT_NE(t[i].find("scene=0 map=1 x=16 y=12"), std::string::npos) << t[i];
+}
+
+TEST_F(ProgramSaves, F12DuringTheLoadGivesItUpAndTheSlotStaysAsItWas) {
+  saveInSlotThree();
+  const std::vector<uint8_t> saved = slotThree();
+  // F12 while the music fades out before the load; then Continue again.
+  Result r = play("300 down\n301 -\n310 decision\n311 -\n400 decision\n401 -\n430 f12\n431 -\n"
+                  "650 down\n651 -\n660 decision\n661 -\n750 decision\n751 -\n",
+                  1000);
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> t = frameLines(home_.Path() + "t.txt");
+  ASSERT_EQ(t.size(), 1000u);
+  // Never on the map until the second load (the reset's own wait shows scene 0 without one).
+  for (size_t i = 400; i < 650; ++i) ASSERT_EQ(t[i].find(" map=1 "), std::string::npos) << t[i];
+  EXPECT_NE(t[500].find("scene=6"), std::string::npos) << t[500];
+  EXPECT_NE(t[999].find("scene=0 map=1 x=16 y=12"), std::string::npos) << t[999];
+  EXPECT_EQ(slotThree(), saved);
+}
+
+TEST_F(Program, RealGamesOwnSavesLoadThroughContinueAndPlay) {
+  VELDRA_REQUIRE_FIXTURES();
+  for (const std::string& name : test::FixtureGames()) {
+    SCOPED_TRACE(name);
+    std::ofstream(home_.Path() + "input.txt") << "300 down\n301 -\n310 decision\n311 -\n400 decision\n401 -\n";
+    Result r = run("--headless --game " + test::FixtureGamesFolder() + name + " --frames 1100 --input " +
+                       home_.Path() + "input.txt --trace " + home_.Path() + "t.txt",
+                   emptyPackage());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> t = frameLines(home_.Path() + "t.txt");
+    ASSERT_EQ(t.size(), 1100u);
+    for (size_t i = 500; i < t.size(); ++i) {
+      ASSERT_NE(t[i].find("scene=0 "), std::string::npos) << t[i];
+      ASSERT_EQ(t[i].find(" map=0 "), std::string::npos) << t[i];
+    }
+  }
+}
+
 
 }  // namespace
 }  // namespace veldra

@@ -164,6 +164,7 @@ class TTestWorld : public TFieldWorld {
   void FadeOutScene(uint8_t scene, double step) override { Fades.push_back({scene, step}); }
   void RequestReset() override { throw TResetRequested(); }
   void CheckGameOver() override { ++GameOverChecks; }
+  void OpenSaveScene() override { ++SaveSceneOpenings; }
   // This world's hero and vehicles are plain walkers; THeroWorld has the real ones.
   TLcfgParty& FieldHero() override { throw std::logic_error("this test world has no party hero"); }
   TLcfgShip& Ship(int32_t) override { throw std::logic_error("this test world has no vehicles"); }
@@ -254,6 +255,7 @@ class TTestWorld : public TFieldWorld {
   int32_t HeroGraphicRefreshes = 0;
   int32_t InnRests = 0;
   std::vector<std::string> Notes;
+  int32_t SaveSceneOpenings = 0;
 };
 
 }  // namespace veldra::test

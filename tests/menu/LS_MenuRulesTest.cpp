@@ -6,6 +6,7 @@
 
 #include "data/DataBaseObj.h"
 #include "field/LGD_Party.h"
+#include "menu/LS_SaveFile.h"
 #include "menu/MenuTestSupport.h"
 
 namespace veldra {
@@ -50,9 +51,16 @@ TEST_F(MenuRules, TheCommandListIsBoundedAndCommandsRefuseWithoutMembers) {
   GameSystem().SaveAllowed = 1;
   command(4);
   EXPECT_EQ(Host.SaveScenes, 1);
-  // The save scene comes back to a menu entered afresh.
-  EXPECT_EQ(GameSystem().Scene, kSceneMenu);
+  // The save scene, in save mode, is to come back to the menu.
+  EXPECT_EQ(GameSystem().Scene, kSceneSaveFile);
+  auto& save = static_cast<TLcfSaveFileScene&>(*form_->Scenes[kSceneSaveFile]);
+  EXPECT_TRUE(save.SaveMode);
+  ASSERT_TRUE(save.ReturnToMenu);
+  // Back from it, the menu is entered afresh on its first line and takes the flag.
+  GameSystem().Scene = kSceneMenu;
+  frames(1);
   EXPECT_EQ(menu().CommandWindow().CursorIndex, 0);
+  EXPECT_FALSE(save.ReturnToMenu);
 }
 
 TEST_F(MenuRules, TheLastFrontRowMemberStaysInFront) {

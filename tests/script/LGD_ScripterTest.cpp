@@ -541,6 +541,11 @@ TEST_F(Interpreter, GameOverFadesTheCurrentSceneAndSwitches) {
   }
 }
 
+TEST_F(Interpreter, TheSaveCommandOpensTheSaveScene) {
+  EXPECT_EQ(run({{scOpenSaveMenu}, label(1)}), (std::vector<int32_t>{1}));
+  EXPECT_EQ(world_.SaveSceneOpenings, 1);
+}
+
 TEST_F(Interpreter, ReturnToTitleRaisesTheResetRequest) {
   world_.Foreground.Push(0, list({{scReturnToTitle}, label(1)}));
   EXPECT_THROW(world_.Foreground.ExecuteNext(), TTestWorld::TResetRequested);
