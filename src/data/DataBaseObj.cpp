@@ -120,9 +120,15 @@ constexpr size_t kMostForGuess = 256 * 1024;
 }  // namespace
 
 std::string GuessGameEncoding(TLcfDataBase& dataBase) {
+  std::vector<TStoredObject*> tables;
+  for (const TDataBaseTable& t : dataBase.Tables()) tables.push_back(t.Table);
+  return GuessTextEncoding(tables);
+}
+
+std::string GuessTextEncoding(const std::vector<TStoredObject*>& objects) {
   std::vector<const std::string*> texts;  // those that are not all ASCII
-  for (const TDataBaseTable& t : dataBase.Tables())
-    ForEachString(*t.Table, [&](const std::string& text) {
+  for (TStoredObject* object : objects)
+    ForEachString(*object, [&](const std::string& text) {
       if (!isAscii(text)) texts.push_back(&text);
     });
   auto validIn = [&](const char* codePage) {

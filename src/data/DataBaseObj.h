@@ -113,6 +113,8 @@ void ForEachString(TStoredObject& object, const std::function<void(const std::st
 // ASCII). With the compatibility extensions, uchardet may judge it one of
 // CP936, CP949, CP950, CP1250 or CP1251 instead (see the function).
 std::string GuessGameEncoding(TLcfDataBase& dataBase);
+// The same judgement on the text of any records: a map or a map tree on its own.
+std::string GuessTextEncoding(const std::vector<TStoredObject*>& objects);
 // An explicit choice of the code page (the --encoding option): set at once and
 // kept by DetectGameEncoding. False, and no change, for a code page the system
 // does not know. An empty name withdraws the choice.

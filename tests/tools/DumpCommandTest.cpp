@@ -30,6 +30,20 @@ TEST(DumpCommand, EachKindOfFileNamesItsSignature) {
   }
 }
 
+TEST(DumpCommand, ALoneFileJudgesItsCodePageFromItsOwnText) {
+  test::TempFolder dir;
+  // A map of a Western game, packed, then dumped with no database beside it.
+  test::WriteText(dir.Path() + "map.json",
+                  R"({"signature": "LcfMapUnit", "encoding": "CP1252", "Width": 1, "Height": 1,
+                      "Events": [{"Id": 1, "Name": "Café"}]})");
+  ASSERT_EQ(test::RunTool("pack " + dir.Path() + "map.json " + dir.Path() + "Map0001.lmu").Status, 0);
+  test::ToolResult r = test::RunTool("dump " + dir.Path() + "Map0001.lmu");
+  ASSERT_EQ(r.Status, 0);
+  Json json = Json::parse(r.Output);
+  EXPECT_EQ(json["encoding"], "CP1252");
+  EXPECT_EQ(json["Events"][0]["Name"], "Café");
+}
+
 TEST(DumpCommand, MapsShowLayersAsRowsAndEventsByName) {
   VELDRA_REQUIRE_FIXTURES();
   test::ToolResult r = test::RunTool("dump " + game("you-may-not") + "Map0005.lmu");

@@ -1,5 +1,6 @@
 #include "veldra-tool/GameFileJson.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "data/DataBaseObj.h"
@@ -82,14 +83,18 @@ void numberItems(Json& json) {
   }
 }
 
-std::string encodingOfDataBase(const std::string& path) {
-  try {
-    TLcfDataBase dataBase;
-    dataBase.LoadFromFile(path);
-    return GuessGameEncoding(dataBase);
-  } catch (const Exception&) {
-    return platform::kDefaultGameEncoding;
+// The code page of a file that is not the database: the judgement of the
+// database beside it when there is one that reads, else that of its own text.
+std::string encodingOf(TStoredObject& file, const std::string& dataBasePath) {
+  if (std::filesystem::exists(dataBasePath)) {
+    try {
+      TLcfDataBase dataBase;
+      dataBase.LoadFromFile(dataBasePath);
+      return GuessGameEncoding(dataBase);
+    } catch (const Exception&) {
+    }
   }
+  return GuessTextEncoding({&file});
 }
 
 Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature, std::string encoding,
@@ -112,11 +117,11 @@ Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature,
       json[byIds ? std::to_string(id) : kUnownedPrefix + std::to_string(id)] = ToJson(raw, encoding);
     return json;
   }
-  if (encoding.empty()) encoding = encodingOfDataBase(dataBasePath);
-  json[kEncoding] = encoding;
   if (signature == kMapTreeSignature) {
     TLcfMapTree tree;
     tree.LoadFile(in);
+    if (encoding.empty()) encoding = encodingOf(tree, dataBasePath);
+    json[kEncoding] = encoding;
     Json maps = ToJson(tree, encoding);
     Json start = ToJson(tree.StartPosition, encoding);
     if (byIds) {
@@ -132,6 +137,8 @@ Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature,
   if (signature == kMapUnitSignature) {
     auto map = std::make_unique<TLcfMap>();
     map->LoadFile(in);
+    if (encoding.empty()) encoding = encodingOf(*map, dataBasePath);
+    json[kEncoding] = encoding;
     Json fields = ToJson(*map, encoding);
     fields["LowerLayer"] = layerRows(map->Lower);
     fields["UpperLayer"] = layerRows(map->Upper);
