@@ -199,7 +199,7 @@ void TFormLcfGameMain::FormShow() {
   Scenes[kSceneSaveFile] = std::make_unique<TLcfPendingScene>(kSceneSaveFile, "save and load");
   Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
-  Scenes[kSceneDebug] = std::make_unique<TLcfPendingScene>(kSceneDebug, "debug");
+  Scenes[kSceneDebug] = std::make_unique<TLcfDebugScene>(DebugHost);
 }
 
 void TFormLcfGameMain::FormCloseQuery() {
@@ -221,7 +221,8 @@ void TFormLcfGameMain::ResetGame() {
   SaveData->ResetAll();
   MessagePool.Clear();
   MessageWindow->Release();
-  for (int32_t id = kSceneField; id <= kSceneGameOver; ++id)
+  // The debug screen too: it closes its windows but keeps where the tester was.
+  for (int32_t id = kSceneField; id <= kSceneDebug; ++id)
     if (Scenes[id]) Scenes[id]->Reset();
 
   while (Input->IsKeyDown(platform::vk::kF12)) NimbusDraw->WaitFrame();
@@ -271,6 +272,7 @@ bool TFormLcfGameMain::RunFrame(bool draw) {
     ++system.FrameCount;
     Input->Update();
     TLcfScene* scene = id < kSceneCount ? Scenes[id].get() : nullptr;
+    UpdatingScene = id;
     if (scene) scene->Update();
     if (system.Scene != id) {
       PreviousScene = id;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/DebugHost.h"
 #include "game/LS_Base.h"
 #include "game/LGD_System.h"
 #include "game/BattleRequest.h"
@@ -89,11 +90,15 @@ class TFormLcfGameMain {
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   TGameWindowHost WindowHost;
+  TGameDebugHost DebugHost;
   TBattleRequest BattleRequest;
   bool BattleStartRequested = false;
   // The scene that was current before this one: where a scene that does not
   // exist yet goes back to.
   uint8_t PreviousScene = kSceneTitle;
+  // The scene whose Update the main loop is running; a scene that runs
+  // another one inside its own update (the battle the debug screen) stays it.
+  uint8_t UpdatingScene = kSceneTitle;
   // Writes a note into the trace of an automated run; empty without one.
   std::function<void(const std::string&)> TraceNote;
 
