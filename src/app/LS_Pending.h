@@ -1,5 +1,5 @@
 // Stands in for a scene the program does not have yet (menu, battle, shop,
-// name entry, save and load, debug): it notes its visit in the trace and goes
+// name entry, save and load): it notes its visit in the trace and goes
 // straight back to the scene that opened it, changing nothing. A battle thus
 // ends as if the party had escaped.
 #pragma once
