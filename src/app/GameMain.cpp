@@ -288,6 +288,21 @@ bool TFormLcfGameMain::RunFrame(bool draw) {
   }
 }
 
+void TFormLcfGameMain::RunDebugScene() {
+  TLcfgSystem& system = GameSystem();
+  TLcfScene& debug = *Scenes[kSceneDebug];
+  system.Scene = kSceneDebug;
+  while (system.Scene == kSceneDebug) {
+    Input->Update();
+    debug.Update();
+    if (NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2) {
+      debug.Draw();
+      NimbusDraw->Present();
+    }
+    NimbusDraw->WaitFrame();
+  }
+}
+
 namespace {
 
 // A folder holds a game when its database is there.

@@ -70,6 +70,9 @@ class TFormLcfGameMain {
   // `draw` is false) and waited frame. False when the program is to end (a
   // finished battle test).
   bool RunFrame(bool draw = true);
+  // F9 in a battle: the debug scene in a loop of its own, inside the caller's
+  // update, until it leaves (back to the caller's scene).
+  void RunDebugScene();
   // Power-on state, at the start of every main loop (also after F12).
   void ResetGame();
   void SetUpBattleTest();

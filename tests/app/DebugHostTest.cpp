@@ -36,31 +36,16 @@ namespace vk = platform::vk;
 
 const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
 
-// Opens the debug screen from inside its own update and runs it frame by
-// frame until it leaves, as the battle does; the keys are pressed on every
-// other frame.
+// Opens the debug screen from inside its own update, as the battle does.
 class NestedOpener : public TLcfScene {
  public:
-  NestedOpener(test::TTestKeys& keys, std::set<int> press) : keys_(keys), press_(std::move(press)) {}
   void Update() override {
     if (Opened) return;
     Opened = true;
-    TFormLcfGameMain& form = GameForm();
-    GameSystem().Scene = kSceneDebug;
-    for (int32_t i = 0; i < 40 && GameSystem().Scene == kSceneDebug; ++i) {
-      keys_.Down = i % 2 == 1 ? press_ : std::set<int>{};
-      form.NimbusDraw->WaitFrame();
-      form.Input->Update();
-      form.Scenes[kSceneDebug]->Update();
-    }
-    keys_.Down.clear();
+    GameForm().RunDebugScene();
   }
   void Draw() override {}
   bool Opened = false;
-
- private:
-  test::TTestKeys& keys_;
-  std::set<int> press_;
 };
 
 // Hands over to the debug screen through the main loop.
@@ -187,13 +172,20 @@ TEST_F(DebugHost, WithoutTestPlayF9DoesNothing) {
 TEST_F(DebugHost, TheScreenGoesBackToTheSceneThatOpenedIt) {
   startInTown();
   // No troop is fighting: only the loop that runs the screen tells it came from a battle.
-  auto nested = std::make_unique<NestedOpener>(keys_, std::set<int>{vk::kEscape});
+  auto nested = std::make_unique<NestedOpener>();
   NestedOpener& battle = *nested;
   form_->Scenes[kSceneBattle] = std::move(nested);
+  // Inside the battle's loop the keys change frame by frame: cancel on every other frame.
+  int32_t waits = 0;
+  form_->NimbusDraw->OnFrameWaited = [this, &waits](uint64_t) {
+    keys_.Down = ++waits % 2 == 0 ? std::set<int>{vk::kEscape} : std::set<int>{};
+  };
   GameSystem().Scene = kSceneBattle;
   frames(1);
+  form_->NimbusDraw->OnFrameWaited = nullptr;
   EXPECT_TRUE(battle.Opened);
   EXPECT_EQ(GameSystem().Scene, kSceneBattle);
+  EXPECT_FALSE(static_cast<const TLcfDebugScene&>(*form_->Scenes[kSceneDebug]).LaidOut());
 
   form_->Scenes[kSceneShop] = std::make_unique<HandingOver>();
   GameSystem().Scene = kSceneShop;
