@@ -16,6 +16,7 @@
 #include "field/LS_Field.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
+#include "menu/LS_Debug.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/KeyCodes.h"

@@ -162,6 +162,27 @@ TEST_F(DebugHost, F9OnTheMapFlipsASwitchThatTurnsTheChestsPage) {
   EXPECT_EQ(system.Scene, kSceneField);
 }
 
+TEST_F(DebugHost, AGameResetClosesTheScreenAndKeepsThePlace) {
+  startInTown();
+  frames(1, {vk::kF9});
+  press(vk::kRight);
+  press(vk::kReturn);
+  press(vk::kReturn);  // typing variable 1
+  const auto& debug = static_cast<const TLcfDebugScene&>(*form_->Scenes[kSceneDebug]);
+  ASSERT_TRUE(debug.ValueWindow.IsOpen());
+  form_->ResetGame();  // F12
+  EXPECT_EQ(GameSystem().Scene, kSceneTitle);
+  EXPECT_FALSE(debug.LaidOut());
+  EXPECT_FALSE(debug.ValueWindow.IsOpen());
+  EXPECT_EQ(debug.Kind(), dkVariables);
+
+  startInTown();
+  frames(1, {vk::kF9});
+  EXPECT_TRUE(debug.RangeWindow.Active) << "laid out anew, on the variables";
+  EXPECT_EQ(debug.Kind(), dkVariables);
+  EXPECT_FALSE(debug.ValueWindow.IsOpen());
+}
+
 TEST_F(DebugHost, WithoutTestPlayF9DoesNothing) {
   startInTown();
   Startup().IsTestPlay = false;
