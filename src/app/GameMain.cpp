@@ -17,6 +17,7 @@
 #include "field/LS_Field.h"
 #include "field/LGD_Character.h"
 #include "field/LGD_Map.h"
+#include "menu/LS_Debug.h"
 #include "platform/FileLookup.h"
 #include "platform/Compatibility.h"
 #include "platform/IniFile.h"
@@ -210,7 +211,7 @@ void TFormLcfGameMain::FormShow() {
   Scenes[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>(SaveHost);
   Scenes[kSceneTitle] = std::make_unique<TLcfTitleScene>();
   Scenes[kSceneGameOver] = std::make_unique<TLcfGameOverScene>();
-  Scenes[kSceneDebug] = std::make_unique<TLcfPendingScene>(kSceneDebug, "debug");
+  Scenes[kSceneDebug] = std::make_unique<TLcfDebugScene>(DebugHost);
 }
 
 void TFormLcfGameMain::FormCloseQuery() {
@@ -232,7 +233,8 @@ void TFormLcfGameMain::ResetGame() {
   SaveData->ResetAll();
   MessagePool.Clear();
   MessageWindow->Release();
-  for (int32_t id = kSceneField; id <= kSceneGameOver; ++id)
+  // The debug screen too: it closes its windows but keeps where the tester was.
+  for (int32_t id = kSceneField; id <= kSceneDebug; ++id)
     if (Scenes[id]) Scenes[id]->Reset();
 
   while (Input->IsKeyDown(platform::vk::kF12)) NimbusDraw->WaitFrame();
@@ -282,6 +284,7 @@ bool TFormLcfGameMain::RunFrame(bool draw) {
     ++system.FrameCount;
     Input->Update();
     TLcfScene* scene = id < kSceneCount ? Scenes[id].get() : nullptr;
+    UpdatingScene = id;
     if (scene) scene->Update();
     if (system.Scene != id) {
       PreviousScene = id;
@@ -294,6 +297,21 @@ bool TFormLcfGameMain::RunFrame(bool draw) {
     }
     NimbusDraw->WaitFrame();
     return true;
+  }
+}
+
+void TFormLcfGameMain::RunDebugScene() {
+  TLcfgSystem& system = GameSystem();
+  TLcfScene& debug = *Scenes[kSceneDebug];
+  system.Scene = kSceneDebug;
+  while (system.Scene == kSceneDebug) {
+    Input->Update();
+    debug.Update();
+    if (NimbusDraw->Lag() < NimbusDraw->MaxLag() / 2) {
+      debug.Draw();
+      NimbusDraw->Present();
+    }
+    NimbusDraw->WaitFrame();
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameHosts.h"
+#include "app/DebugHost.h"
 #include "game/LS_Base.h"
 #include "game/LGD_System.h"
 #include "game/BattleRequest.h"
@@ -72,6 +73,9 @@ class TFormLcfGameMain {
   // `draw` is false) and waited frame. False when the program is to end (a
   // finished battle test).
   bool RunFrame(bool draw = true);
+  // F9 in a battle: the debug scene in a loop of its own, inside the caller's
+  // update, until it leaves (back to the caller's scene).
+  void RunDebugScene();
   // Power-on state, at the start of every main loop (also after F12).
   void ResetGame();
   void SetUpBattleTest();
@@ -96,6 +100,7 @@ class TFormLcfGameMain {
   // The skill and item rules' view of the field, set while the form lives.
   TGameFieldQuery FieldQuery;
   TGameSaveHost SaveHost;
+  TGameDebugHost DebugHost;
   TBattleRequest BattleRequest;
   TShopRequest ShopRequest;
   TNameRequest NameRequest;
@@ -103,6 +108,9 @@ class TFormLcfGameMain {
   // The scene that was current before this one: where a scene that does not
   // exist yet goes back to.
   uint8_t PreviousScene = kSceneTitle;
+  // The scene whose Update the main loop is running; a scene that runs
+  // another one inside its own update (the battle the debug screen) stays it.
+  uint8_t UpdatingScene = kSceneTitle;
   // Writes a note into the trace of an automated run; empty without one.
   std::function<void(const std::string&)> TraceNote;
 

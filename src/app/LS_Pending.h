@@ -1,6 +1,6 @@
-// Stands in for a scene the program does not have yet (battle, debug): it
-// notes its visit in the trace and goes straight back to the scene that opened
-// it, changing nothing. A battle thus ends as if the party had escaped.
+// Stands in for a scene the program does not have yet (battle): it notes its
+// visit in the trace and goes straight back to the scene that opened it,
+// changing nothing. A battle thus ends as if the party had escaped.
 #pragma once
 
 #include <cstdint>
