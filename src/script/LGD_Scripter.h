@@ -143,6 +143,8 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // for a code it does not carry out.
   bool executeGameCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool executeMapCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  // The screen's commands: tint, flash, shake, weather, pictures.
+  bool executeScreenCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   // The message and flow commands.
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -173,12 +173,12 @@ TEST_F(DemoSave, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
   expectSameSave(slotBytes(1), slotBytes(2));
   EXPECT_FALSE(fs::exists(save().SlotFileName(1) + ".new"));
 
-  // Every object is written, in order, the three missing ones as an empty payload.
+  // Every object is written, in order, the missing panorama as an empty payload.
   const auto chunks = chunksOf(slotBytes(1));
   ASSERT_EQ(chunks.size(), 15u);
   for (int32_t i = 0; i < 15; ++i) {
     EXPECT_EQ(chunks[static_cast<size_t>(i)].first, 100 + i);
-    if (i == 2 || i == 3 || i == 12) EXPECT_EQ(chunks[static_cast<size_t>(i)].second, std::vector<uint8_t>{0});
+    if (i == 12) EXPECT_EQ(chunks[static_cast<size_t>(i)].second, std::vector<uint8_t>{0});
   }
 }
 
