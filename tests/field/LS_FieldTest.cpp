@@ -14,6 +14,8 @@
 #include "data/LD_Ground.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
 #include "support/HeadlessGame.h"
@@ -223,6 +225,47 @@ TEST_F(FieldScene, ATeleportReachesAnotherMap) {
   frames(1);
   EXPECT_EQ(hero().X, 4);
   EXPECT_EQ(hero().Direction, dirUp);
+}
+
+// A teleport within the map keeps the flash and the pictures; one to another
+// map ends them. Tone, shake and weather carry over; the weather and the
+// pictures that scroll with the map follow the view.
+TEST_F(FieldScene, ATeleportToAnotherMapEndsTheFlashAndThePictures) {
+  startInTown();
+  TLcfgScreen& screen = form_->SaveData->Screen;
+  TLcfgPicture& pictures = form_->SaveData->Pictures;
+  auto effects = [&] {
+    screen.StartFlash(31, 0, 0, 20, 0, 1);
+    pictures.Item(5).PictureName = "Sign";
+    pictures.Item(5).CurrentX = 100;
+  };
+  effects();
+  screen.StartTint(150, 100, 100, 100, 0);
+  screen.SetWeather(1, 2);
+  screen.StartShake(3, 3, 65535, 1);
+  field().RequestTeleport(1, hero().X, hero().Y + 1, 0);
+  frames(1);
+  EXPECT_EQ(screen.FlashLevelNow(), 20);
+  EXPECT_EQ(pictures.Item(5).PictureName, "Sign");
+
+  field().RequestTeleport(3, 10, 10, 0);  // the meadow, wide enough to scroll
+  frames(1);
+  EXPECT_EQ(screen.FlashLevelNow(), 0);
+  EXPECT_EQ(screen.FlashMode, 0);
+  EXPECT_TRUE(pictures.Item(5).PictureName.empty());
+  EXPECT_EQ(screen.ToneRedNow(), 150);
+  EXPECT_EQ(screen.WeatherKind, 1);
+  EXPECT_EQ(screen.ShakeMode, 1);
+
+  // The map scrolls: the weather and a picture on the map follow.
+  pictures.Item(6).ScrollsWithMap = 1;
+  pictures.Item(6).CurrentX = 160;
+  const int32_t scrollX = form_->SaveData->Map.ScrollX, weatherX = screen.WeatherScrollX;
+  form_->SaveData->Map.ScrollRight(200);
+  const int32_t moved = form_->SaveData->Map.ScrollX - scrollX;
+  ASSERT_EQ(moved, 200);
+  EXPECT_DOUBLE_EQ(pictures.Item(6).CurrentX, 160 - moved / 16.0);
+  EXPECT_EQ(screen.WeatherScrollX, ((weatherX - moved) % 5120 + 5120) % 5120);
 }
 
 TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
