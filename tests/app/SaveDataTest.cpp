@@ -195,7 +195,7 @@ TEST_F(DemoSave, ScreenEffectsAndPicturesSurviveSaveAndLoad) {
   sign.Palette[2] = {90, 60, 30, 0};
   sign.Palette[3] = {250, 250, 250, 0};
   fs::create_directories(game_.Path() + "Picture");
-  WriteFileBytes(game_.Path() + "Picture/Sign.xyz", EncodeXyz(sign));
+  WriteFileBytes(game_.Path() + "Picture/Notice.xyz", EncodeXyz(sign));
   platform::ForgetFolderListings();
 
   demoInProgress();
@@ -204,9 +204,9 @@ TEST_F(DemoSave, ScreenEffectsAndPicturesSurviveSaveAndLoad) {
   screen.StartFlash(31, 20, 0, 24, 30, 1);
   screen.StartShake(5, 5, 65535, 1);
   screen.SetWeather(4, 1);
-  save().Pictures.Item(2).Show("Sign", 100, 80, true, 150, 20, 60, true, 120, 100, 100, 100, 2, 3);
+  save().Pictures.Item(2).Show("Notice", 100, 80, true, 150, 20, 60, true, 120, 100, 100, 100, 2, 3);
   save().Pictures.Item(2).Move(200, 120, 100, 0, 0, 100, 100, 100, 100, 2, 6, 90);
-  save().Pictures.Item(9).Show("Sign", 30, 30, false, 100, 0, 0, false, 100, 100, 100, 100, 1, 5);
+  save().Pictures.Item(9).Show("Notice", 30, 30, false, 100, 0, 0, false, 100, 100, 100, 100, 1, 5);
   frames(10);
   save().SaveGame(1);
   const double toneRed = screen.ToneRed;
@@ -231,12 +231,12 @@ TEST_F(DemoSave, ScreenEffectsAndPicturesSurviveSaveAndLoad) {
   // The file gone, or broken: the save loads, the slot shows nothing.
   for (const char* damage : {"gone", "broken"}) {
     SCOPED_TRACE(damage);
-    fs::remove(game_.Path() + "Picture/Sign.xyz");
-    if (std::string(damage) == "broken") WriteFileBytes(game_.Path() + "Picture/Sign.xyz", {'X', 'Y', 'Z', '1', 9});
+    fs::remove(game_.Path() + "Picture/Notice.xyz");
+    if (std::string(damage) == "broken") WriteFileBytes(game_.Path() + "Picture/Notice.xyz", {'X', 'Y', 'Z', '1', 9});
     platform::ForgetFolderListings();
     ASSERT_TRUE(save().LoadGame(1));
     EXPECT_FALSE(save().Pictures.Item(2).Shown());
-    EXPECT_EQ(save().Pictures.Item(2).PictureName, "Sign");
+    EXPECT_EQ(save().Pictures.Item(2).PictureName, "Notice");
     frames(5);
     EXPECT_EQ(GameSystem().Scene, kSceneField);
   }

@@ -268,6 +268,45 @@ TEST_F(FieldScene, ATeleportToAnotherMapEndsTheFlashAndThePictures) {
   EXPECT_EQ(screen.WeatherScrollX, ((weatherX - moved) % 5120 + 5120) % 5120);
 }
 
+// The demo's scene of them: the town's sign shows its picture while it is
+// read; the meadow rains at dusk, and the town clears the sky again.
+TEST_F(FieldScene, TheSignShowsItsPictureAndTheMeadowRainsAtDusk) {
+  startInTown();
+  TLcfgScreen& screen = form_->SaveData->Screen;
+  TLcfgPictureItem& sign = form_->SaveData->Pictures.Item(1);
+  frames(32, {vk::kLeft});
+  frames(8, {vk::kDown});
+  frames(10);
+  ASSERT_EQ(hero().X, 11);
+  ASSERT_EQ(hero().Y, 13);
+  frames(1, {vk::kLeft});  // turns to the sign
+  frames(2);
+  press(vk::kReturn);
+  frames(30);
+  EXPECT_TRUE(sign.Shown());
+  EXPECT_EQ(sign.Magnification, 100.0);
+  EXPECT_EQ(sign.TopTransparency, 0.0);
+  screenshot("field-sign.png");
+  // Once the text is out, the key closes the message, and the picture goes with it.
+  for (int32_t i = 0; i < 300 && !(message().IsReady() && message().AllShown()); ++i) frames(1);
+  press(vk::kReturn);
+  frames(20);
+  EXPECT_FALSE(interpreter().IsRunning());
+  EXPECT_FALSE(sign.Shown());
+
+  field().RequestTeleport(3, 10, 10, 0);
+  frames(200);
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  EXPECT_EQ(screen.WeatherStrength, 1);
+  EXPECT_EQ(screen.ToneRedNow(), 125);
+  EXPECT_EQ(screen.ToneSaturationNow(), 85);
+  screenshot("field-meadow-dusk-rain.png");
+  field().RequestTeleport(1, 11, 18, 0);
+  frames(2);
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkNone);
+  EXPECT_EQ(screen.ToneRedNow(), 100);
+}
+
 TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {
   startInTown();
   TLcfgShip& boat = form_->SaveData->Boat;
