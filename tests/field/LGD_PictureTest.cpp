@@ -4,6 +4,7 @@
 #include "field/LGD_Picture.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "data/StreamUtils.h"
@@ -11,6 +12,7 @@
 #include "field/FieldPictures.h"
 #include "field/LGD_Screen.h"
 #include "game/GameRandom.h"
+#include "platform/FileLookup.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -295,6 +297,53 @@ TEST_F(Pictures, PicturesDrawAsStored) {
   for (int32_t frame = 0; frame < 6; ++frame) screen_.Update();
   draw();
   test::ExpectStoredPicture(board_, "pictures-flash-shake.png");
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// The chunk `id` of a save file's top level, or nothing.
+std::vector<uint8_t> saveChunk(const std::string& path, int32_t id) {
+  const std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
+  ReadStream in(bytes);
+  ReadSignature(in, "LcfSaveData");
+  while (in.Remaining() > 0) {
+    const int32_t chunk = ReadPackedInt(in);
+    ReadStream payload = in.Chunk(ReadPackedLength(in));
+    if (chunk == id) {
+      std::string_view view = payload.ReadView(payload.Size());
+      return {view.begin(), view.end()};
+    }
+  }
+  return {};
+}
+
+TEST(RealSaves, TheScreenAndThePicturesReadAndWriteBackTheSame) {
+  VELDRA_REQUIRE_FIXTURES();
+  int32_t saves = 0;
+  for (const std::string& game : test::FixtureGames()) {
+    const std::string folder = test::FixtureGamesFolder() + game + "/";
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+      if (file.path().extension() != ".lsd") continue;
+      SCOPED_TRACE(file.path().string());
+      ++saves;
+      const std::vector<uint8_t> screenBytes = saveChunk(file.path().string(), 102);
+      const std::vector<uint8_t> pictureBytes = saveChunk(file.path().string(), 103);
+      ASSERT_FALSE(screenBytes.empty());
+      ASSERT_FALSE(pictureBytes.empty());
+      TLcfgScreen screen;
+      test::LoadBytes(screen, screenBytes);
+      EXPECT_EQ(test::SavedBytes(screen), screenBytes);
+      TLcfgPicture pictures;
+      test::LoadBytes(pictures, pictureBytes);
+      EXPECT_EQ(pictures.Count(), kPictureSlotCount);
+      EXPECT_EQ(test::SavedBytes(pictures), pictureBytes);
+    }
+  }
+  if (saves == 0) GTEST_SKIP() << "the real games hold no save files";
 }
 
 }  // namespace
