@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -34,6 +35,14 @@ void glide(double& v, double target, int32_t framesLeft, double def) {
   v = from + (target - from) / (std::max(framesLeft, 0) + 1);
 }
 
+// "Chunk23" and the like: the names of fields kept as read.
+const char* keptName(int32_t id) {
+  static std::map<int32_t, std::string> names;
+  auto [it, added] = names.try_emplace(id);
+  if (added) it->second = "Chunk" + std::to_string(id);
+  return it->second.c_str();
+}
+
 // Each problem with a picture file is told once.
 void noteOnce(const std::string& what) {
   static std::set<std::string> told;
@@ -47,7 +56,7 @@ TLcfgPictureItem::TLcfgPictureItem(int32_t id) : TCatalogItem(id) {
   Clear();
 }
 
-void TLcfgPictureItem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
+void TLcfgPictureItem::BindChunk(int32_t id, TCatalogVarData& var, bool reading) {
   switch (id) {
     case 1: return var.BindString("PictureName", PictureName, true);
     case 2: return var.BindDouble("StartX", StartX);
@@ -79,6 +88,11 @@ void TLcfgPictureItem::BindChunk(int32_t id, TCatalogVarData& var, bool) {
     case 52: return var.BindDouble("RotationAngle", RotationAngle);
     case 53: return var.BindInt("WavePhase", WavePhase);
   }
+  // Saves of other versions of the kit hold fields of their own: they are kept
+  // as read, so that such a save writes back unchanged.
+  if (reading) return var.BindBlock(keptName(id), keptChunks_[id]);
+  auto kept = keptChunks_.find(id);
+  if (kept != keptChunks_.end() && !kept->second.empty()) var.BindBlock(keptName(id), kept->second);
 }
 
 void TLcfgPictureItem::Clear() {
@@ -100,6 +114,7 @@ void TLcfgPictureItem::Clear() {
   MoveFrames = 0;
   RotationAngle = 0;
   WavePhase = 0;
+  keptChunks_.clear();
   releaseSheets();
 }
 
@@ -337,10 +352,9 @@ void TLcfgPicture::LoadFromStream(ReadStream& s) {
     Reset();
     throw;
   }
-  std::vector<int32_t> strays;
-  for (const auto& item : Items())
-    if (item->Id < 1 || item->Id > kPictureSlotCount) strays.push_back(item->Id);
-  for (int32_t id : strays) Remove(id);
+  // Slots beyond the fifty (saves of kits with more of them) are kept as they
+  // were read, so that the save writes back the same; they are never shown.
+  for (const auto& item : Items()) static_cast<TLcfgPictureItem&>(*item).owner_ = this;
   makeSlots();
   for (int32_t id = 1; id <= kPictureSlotCount; ++id) Item(id).LoadSheets();
 }

@@ -16,7 +16,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "data/Catalog.h"
 #include "engine/NimbusSheet.h"
@@ -91,6 +93,8 @@ class TLcfgPictureItem : public TCatalogItem {
 
   TLcfgPicture* owner_ = nullptr;
   TNimbusSheet upper_, lower_;
+  // Fields of other versions of the kit, by chunk id, as read.
+  std::map<int32_t, std::vector<uint8_t>> keptChunks_;
 };
 
 class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
@@ -98,9 +102,9 @@ class TLcfgPicture : public TCatalogOf<TLcfgPictureItem> {
   TLcfgPicture();
   // Fifty empty slots: a new game.
   void Reset();
-  // The slots stored; those missing come back empty, ids outside 1..50 are
-  // dropped, and each slot loads its image. On an error every slot is empty
-  // and the error passed on.
+  // The slots stored; those of the fifty missing come back empty, and each of
+  // them loads its image. Slots with other ids are kept as read but never
+  // shown. On an error every slot is empty and the error passed on.
   void LoadFromStream(ReadStream& s) override;
 
   // The slot of a picture id 1..50; another id is an assertion failure.

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <map>
 
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
 #include "field/FieldPictures.h"
 #include "field/LGD_Screen.h"
+#include "game/GameGlobals.h"
 #include "game/GameRandom.h"
 #include "platform/FileLookup.h"
 #include "support/TestSupport.h"
@@ -236,8 +238,8 @@ TEST_F(Pictures, TheListWritesBackByteForByteAndComesBackWithFiftySlots) {
   EXPECT_FALSE(loaded.Item(50).Shown());
   EXPECT_EQ(loaded.Item(50).RotationAngle, list_.Item(50).RotationAngle);
 
-  // A list of two slots, one of them with an id no slot has: the fifty come
-  // back, the stray one does not.
+  // A list of two slots, one of them with an id beyond the fifty (kits with
+  // more slots save them): the fifty come back, the other is kept but not shown.
   WriteStream out;
   WritePackedInt(out, 2);
   WritePackedInt(out, 3);
@@ -245,9 +247,10 @@ TEST_F(Pictures, TheListWritesBackByteForByteAndComesBackWithFiftySlots) {
   WritePackedInt(out, 777);
   out.WriteByte(0);
   test::LoadBytes(loaded, out.Bytes());
-  EXPECT_EQ(loaded.Count(), 50);
+  EXPECT_EQ(loaded.Count(), 51);
   EXPECT_FALSE(loaded.Item(4).Shown());
-  EXPECT_EQ(loaded.Find(777), nullptr);
+  ASSERT_NE(loaded.Find(777), nullptr);
+  EXPECT_EQ(test::SavedBytes(loaded).size(), 1u + 50 * 2 + 3);
   // A damaged list: every slot empty, and the error passed on.
   list_.Item(1).Show("Board", 1, 1, false, 100, 0, 0, false, 100, 100, 100, 100, 0, 0);
   std::vector<uint8_t> damaged = test::SavedBytes(list_);
@@ -321,11 +324,26 @@ std::vector<uint8_t> saveChunk(const std::string& path, int32_t id) {
   return {};
 }
 
+// A stored list as item ids with their records' chunks by id, whatever their order.
+std::vector<std::pair<int32_t, std::map<int32_t, std::string>>> listContents(const std::vector<uint8_t>& bytes) {
+  ReadStream in(bytes);
+  std::vector<std::pair<int32_t, std::map<int32_t, std::string>>> items;
+  for (int32_t n = ReadPackedInt(in); n > 0; --n) {
+    auto& [id, chunks] = items.emplace_back();
+    id = ReadPackedInt(in);
+    for (int32_t chunk; (chunk = ReadPackedInt(in)) != 0;) chunks[chunk] = std::string(in.ReadView(ReadPackedLength(in)));
+  }
+  return items;
+}
+
 TEST(RealSaves, TheScreenAndThePicturesReadAndWriteBackTheSame) {
   VELDRA_REQUIRE_FIXTURES();
   int32_t saves = 0;
+  test::TGameFolder lookup;
   for (const std::string& game : test::FixtureGames()) {
     const std::string folder = test::FixtureGamesFolder() + game + "/";
+    Startup().GameDir = folder;  // the pictures the save names come from its game
+    platform::ForgetFolderListings();
     for (const auto& file : std::filesystem::directory_iterator(folder)) {
       if (file.path().extension() != ".lsd") continue;
       SCOPED_TRACE(file.path().string());
@@ -339,8 +357,9 @@ TEST(RealSaves, TheScreenAndThePicturesReadAndWriteBackTheSame) {
       EXPECT_EQ(test::SavedBytes(screen), screenBytes);
       TLcfgPicture pictures;
       test::LoadBytes(pictures, pictureBytes);
-      EXPECT_EQ(pictures.Count(), kPictureSlotCount);
-      EXPECT_EQ(test::SavedBytes(pictures), pictureBytes);
+      EXPECT_GE(pictures.Count(), kPictureSlotCount);
+      // Those saves come from kits that write some fields out of id order.
+      EXPECT_EQ(listContents(test::SavedBytes(pictures)), listContents(pictureBytes));
     }
   }
   if (saves == 0) GTEST_SKIP() << "the real games hold no save files";
