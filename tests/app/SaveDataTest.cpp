@@ -15,6 +15,7 @@
 #include "data/StreamUtils.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"
+#include "field/LS_Field.h"
 #include "platform/InputDevices.h"
 #include "platform/Platform.h"
 #include "support/HeadlessGame.h"
@@ -240,6 +241,29 @@ TEST_F(DemoSave, ScreenEffectsAndPicturesSurviveSaveAndLoad) {
     frames(5);
     EXPECT_EQ(GameSystem().Scene, kSceneField);
   }
+}
+
+// The demo's meadow rains at dusk; a game saved there comes back so.
+TEST_F(DemoSave, AGameSavedInTheRainAtDuskLoadsWithThem) {
+  save().NewGame(*form_->MapTree);
+  GameSystem().Scene = kSceneField;
+  static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]).RequestTeleport(3, 10, 10, 0);
+  frames(200);
+  TLcfgScreen& screen = save().Screen;
+  ASSERT_EQ(save().Hero.MapId, 3);
+  ASSERT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  ASSERT_EQ(screen.ToneRedNow(), 125);
+  save().SaveGame(1);
+  screen.SetWeather(0, 0);
+  screen.StartTint(100, 100, 100, 100, 0);
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  EXPECT_EQ(screen.WeatherStrength, 1);
+  EXPECT_EQ(screen.ToneRedNow(), 125);
+  EXPECT_EQ(screen.ToneBlueNow(), 80);
+  frames(30);
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  EXPECT_EQ(screen.ToneRedNow(), 125);
 }
 
 TEST_F(DemoSave, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {
