@@ -234,6 +234,12 @@ TEST_F(FieldScene, ATeleportToAnotherMapEndsTheFlashAndThePictures) {
   startInTown();
   TLcfgScreen& screen = form_->SaveData->Screen;
   TLcfgPicture& pictures = form_->SaveData->Pictures;
+  // The hero's damage flash and the shake reach the field through its world.
+  FieldWorld().FlashScreen(31, 10, 10, 20, 6);
+  EXPECT_EQ(screen.FlashLevelNow(), 20);
+  EXPECT_EQ(screen.FlashFrames, 6);
+  screen.ShakeX = 3;
+  EXPECT_EQ(FieldWorld().ShakeX(), 3);
   auto effects = [&] {
     screen.StartFlash(31, 0, 0, 20, 0, 1);
     pictures.Item(5).PictureName = "Sign";
