@@ -233,6 +233,21 @@ def data_files():
     put("SaveFile", "shuffled.lsd", save + chunk(109, party) + chunk(150, b"\x01\x02") + chunk(104, hero)
         + chunk(100, header))
     put("SaveFile", "signature.lsd", save)
+    # Screen effects and pictures running: a sandstorm, a tone on its way, a
+    # repeating flash and shake; a waving picture, one glide half done, a slot
+    # beyond the fifty and a frame count of -1.
+    d = lambda v: struct.pack("<d", v)
+    screen = record(chunk(1, packed(150)), chunk(11, d(120.5)), chunk(15, packed(20)), chunk(20, packed(1)),
+                    chunk(21, packed(31)), chunk(24, d(12.25)), chunk(25, packed(6)), chunk(30, packed(1)),
+                    chunk(31, packed(5)), chunk(32, packed(5)), chunk(35, packed(300)), chunk(41, packed(100)),
+                    chunk(48, packed(4)), chunk(49, packed(2)))
+    wave = record(chunk(1, b"Sign"), chunk(4, d(160)), chunk(5, d(120)), chunk(9, b"\x01"), chunk(15, packed(2)),
+                  chunk(16, d(3)), chunk(46, packed(3)), chunk(53, packed(800)))
+    glide = record(chunk(4, d(40)), chunk(31, d(200)), chunk(51, packed(-1)), chunk(52, d(-30.5)),
+                   chunk(15, packed(1)), chunk(16, d(-4)))
+    pictures = packed(3) + packed(2) + wave + packed(7) + glide + packed(60) + record()
+    put("SaveFile", "effects.lsd", save + chunk(100, header) + chunk(101, system) + chunk(102, screen)
+        + chunk(103, pictures) + chunk(104, hero) + chunk(109, party))
 
 
 # --- sound ----------------------------------------------------------------

@@ -22,6 +22,7 @@ PICTURES = {
     "Backdrop/Cave.png": lambda: make_sprites.backdrop("Cave"),
     "Title/Title.png": make_sprites.title,
     "GameOver/GameOver.png": make_sprites.game_over,
+    "Picture/Sign.png": make_sprites.sign,
     "Battle/Hit.png": lambda: make_sprites.battle_animation("Hit"),
     "Battle/Magic.png": lambda: make_sprites.battle_animation("Magic"),
 }

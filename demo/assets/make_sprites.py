@@ -280,6 +280,10 @@ def big_text(cv, text, x, y, scale, colour, shadow):
         "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
         "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
         "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+        "W": ["10001", "10001", "10001", "10101", "10101", "11011", "10001"],
+        "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+        "<": ["00010", "00100", "01000", "10000", "01000", "00100", "00010"],
+        "v": ["00000", "10001", "10001", "01010", "01010", "00100", "00000"],
         " ": ["00000"] * 7,
     }
     for ox, oy, c in ((scale // 2, scale // 2, shadow), (0, 0, colour)):
@@ -318,6 +322,25 @@ def game_over():
     sky(cv, ["night", "night", "navy1", "purple1"], 240)
     hills(cv, 200, "ink", 10, 30, 0.4)
     big_text(cv, "GAME OVER", 27, 96, 5, "red2", "ink")
+    return cv
+
+
+def sign():
+    """The town's signpost as the player reads it: a board on a post, see-through around it."""
+    cv = Canvas(176, 112, PALETTE)
+    cv.rect(80, 70, 16, 42, C["wood1"])
+    cv.rect(83, 70, 4, 42, C["wood2"])
+    cv.rect(0, 0, 176, 76, C["wood1"])
+    cv.rect(3, 3, 170, 70, C["wood3"])
+    for y in range(8, 72, 9):
+        cv.rect(6, y, 164, 1, C["wood2"])
+    for x, y in ((6, 6), (166, 6), (6, 66), (166, 66)):
+        cv.rect(x, y, 4, 4, C["stone1"])
+    big_text(cv, "< INN SHOP", 28, 16, 2, "brown", "wood2")
+    big_text(cv, "MEADOW v", 40, 44, 2, "grass1", "wood2")
+    for x in (0, 175):
+        for y in (0, 75):
+            cv.set(x, y, 0)
     return cv
 
 

@@ -32,14 +32,29 @@ int32_t TGameFieldWorld::HeroMapSaveCount() { return GameSaveData().Hero.MapSave
 int32_t TGameFieldWorld::HeroDatabaseSaveCount() { return GameSaveData().Hero.DatabaseSaveCount; }
 void TGameFieldWorld::PrepareHeroForMap() { GameSaveData().Hero.PrepareForMap(); }
 
-// The panorama, the pictures and the screen effects follow the map once they exist.
+// The panorama follows the map once it exists.
 void TGameFieldWorld::ConfigurePanorama(bool) {}
-void TGameFieldWorld::MapScrolled(TScrollDirection, int32_t) {}
 void TGameFieldWorld::PanoramaTakeScroll() {}
-int32_t TGameFieldWorld::ShakeX() { return 0; }
-int32_t TGameFieldWorld::ShakeY() { return 0; }
-void TGameFieldWorld::ApplyScreenTone(TNimbusSheet&) {}
-void TGameFieldWorld::FlashScreen(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+
+void TGameFieldWorld::MapScrolled(TScrollDirection direction, int32_t delta) {
+  TLcfgPicture& pictures = GameSaveData().Pictures;
+  TLcfgScreen& screen = GameSaveData().Screen;
+  switch (direction) {
+    case TScrollDirection::Right: pictures.ScrolledRight(delta); screen.ScrolledRight(delta); break;
+    case TScrollDirection::Left: pictures.ScrolledLeft(delta); screen.ScrolledLeft(delta); break;
+    case TScrollDirection::Down: pictures.ScrolledDown(delta); screen.ScrolledDown(delta); break;
+    case TScrollDirection::Up: pictures.ScrolledUp(delta); screen.ScrolledUp(delta); break;
+  }
+}
+
+TLcfgScreen& TGameFieldWorld::Screen() { return GameSaveData().Screen; }
+TLcfgPicture& TGameFieldWorld::Pictures() { return GameSaveData().Pictures; }
+int32_t TGameFieldWorld::ShakeX() { return GameSaveData().Screen.ShakeX; }
+int32_t TGameFieldWorld::ShakeY() { return GameSaveData().Screen.ShakeY; }
+void TGameFieldWorld::ApplyScreenTone(TNimbusSheet& sheet) { GameSaveData().Screen.ApplyScreenColor(sheet); }
+void TGameFieldWorld::FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+  GameSaveData().Screen.StartFlash(red, green, blue, strength, frames, 0);
+}
 
 bool TGameFieldWorld::InterpreterRunning() { return GameSaveData().Interpreter.IsRunning(); }
 void TGameFieldWorld::PlaySound(const TLcfSound& sound) { GameSaveData().System.PlaySound(sound); }

@@ -44,6 +44,8 @@ class TGameFieldWorld : public TFieldWorld {
   TShopRequest& ShopRequest() override;
   TNameRequest& NameRequest() override;
   void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override;
+  TLcfgScreen& Screen() override;
+  TLcfgPicture& Pictures() override;
   void PanoramaTakeScroll() override;
   void PlayMusic(const TLcfMusic& music) override;
   TLcfgScripter& Interpreter() override;

@@ -49,7 +49,8 @@ TLcfgShip& TLcfgSaveData::Vehicle(int32_t kind) {
 void TLcfgSaveData::ResetAll() {
   Header.Clear();
   System.Reset();
-  // The screen effects and the pictures are reset here once they exist.
+  Screen.Clear();
+  Pictures.Reset();
   Hero.Clear();
   Boat.Reset();
   Ship.Reset();
@@ -125,11 +126,10 @@ bool TLcfgSaveData::LoadHeader(int32_t slot) {
 
 namespace {
 
-// Ids of the screen effects (102), the pictures (103) and the panorama (112):
-// these objects do not exist yet. Their chunks are written as a cleared
-// object's payload, the single 0 byte of an empty record or an empty list,
-// and skipped when read.
-bool isAbsentObject(int32_t id) { return id == 102 || id == 103 || id == 112; }
+// The id of the panorama (112): it does not exist yet. Its chunk is written as
+// a cleared object's payload, the single 0 byte of an empty record, and
+// skipped when read.
+bool isAbsentObject(int32_t id) { return id == 112; }
 
 // Now as the header keeps it: local days since 30 December 1899, the time of
 // day as the fraction.
@@ -167,6 +167,8 @@ TStoredObject* TLcfgSaveData::savedObject(int32_t id) {
   switch (id) {
     case 100: return &Header;
     case 101: return &System;
+    case 102: return &Screen;
+    case 103: return &Pictures;
     case 104: return &Hero;
     case 105: return &Boat;
     case 106: return &Ship;
@@ -234,14 +236,22 @@ void TLcfgSaveData::readSave(const std::vector<uint8_t>& bytes) {
   // order: the hero's record loads the map, which the map state, the
   // interpreter and the common events then read into.
   std::stable_sort(chunks.begin(), chunks.end(), [](const TChunk& a, const TChunk& b) { return a.Id < b.Id; });
+  bool weatherApplied = false;
   for (TChunk& chunk : chunks) {
     savedObject(chunk.Id)->LoadFromStream(chunk.Payload);
     switch (chunk.Id) {
       case 101: System.AfterLoad(); break;
+      // The fog's colours and opacities are not saved: they follow from the weather.
+      case 103:
+        Screen.ApplyWeatherPalette();
+        weatherApplied = true;
+        break;
       case 104: Hero.AfterLoad(); break;
       case 109: Party.AfterLoad(); break;
     }
   }
+  // A save without the pictures' chunk still shows its fog.
+  if (!weatherApplied) Screen.ApplyWeatherPalette();
 }
 
 }  // namespace veldra

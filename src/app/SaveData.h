@@ -16,6 +16,8 @@
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "field/LGD_Teleport.h"
 #include "script/LGD_Scripter.h"
@@ -67,6 +69,8 @@ class TLcfgSaveData {
 
   TLcfgSaveHeader Header;            // chunk 100
   TLcfgSystem System;                // 101
+  TLcfgScreen Screen;                // 102
+  TLcfgPicture Pictures;             // 103
   TLcfgParty Hero;                   // 104
   TLcfgShip Boat{vkBoat};            // 105
   TLcfgShip Ship{vkShip};            // 106

@@ -36,6 +36,8 @@ class TLcfgScripter;
 class TLcfgCommonEvent;
 class TLcfMessageWindow;
 class TLcfMessagePool;
+class TLcfgScreen;
+class TLcfgPicture;
 
 // The scroll directions passed on to the panorama, pictures and screen effects.
 enum class TScrollDirection { Right, Left, Down, Up };
@@ -139,6 +141,9 @@ class TFieldWorld {
   virtual TNameRequest& NameRequest() = 0;
   // Flashes the whole screen: colours 0..31, strength 0..31, for `frames` frames.
   virtual void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) = 0;
+  // The screen effects (tone, flash, shake, weather) and the fifty pictures.
+  virtual TLcfgScreen& Screen() = 0;
+  virtual TLcfgPicture& Pictures() = 0;
 
   // The hero's: the panorama takes the map scroll as it now stands (the hero
   // moved within the map), and music played through the global state

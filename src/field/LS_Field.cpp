@@ -10,6 +10,8 @@
 #include "party/LGD_Player.h"
 #include "engine/NimbusDraw.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
 #include "field/LGD_Ship.h"
 #include "game/LGD_System.h"
 #include "input/MultiInput.h"
@@ -89,7 +91,8 @@ void TLcfFieldScene::Update() {
 
   message.Update();
   if (world.Party().TickTimers()) map.Events.RefreshAll();
-  // The screen effects and pictures advance here once they exist.
+  world.Screen().Update();
+  world.Pictures().UpdateAll();
   world.Interpreter().UpdateForeground();
   // And the panorama's scrolling here.
   ProcessTeleport();
@@ -140,9 +143,15 @@ void TLcfFieldScene::ProcessTeleport() {
   }
   for (int32_t chained = 0; teleportPending_ && chained < kMaxChainedTeleports; ++chained) {
     teleportPending_ = false;
-    // Once they exist, a new map here also ends the screen flash, the
-    // pictures and a battle animation shown on the map.
+    const int32_t fromMap = hero.MapId;
     hero.SetPosition(teleportMap_, teleportX_, teleportY_);
+    if (hero.MapId != fromMap) {
+      // A new map ends the screen flash, the pictures and a battle animation shown on the map.
+      TLcfgScreen& effects = world.Screen();
+      effects.StartFlash(0, 0, 0, 0, 0, 0);
+      effects.AnimationPlaying = 0;
+      world.Pictures().EraseAll();
+    }
     if (black) hero.ResetPattern();
     if (teleportDirection_ >= 1 && teleportDirection_ <= 4) hero.Direction = static_cast<uint8_t>(teleportDirection_ - 1);
     hero.UpdateFacing();
@@ -279,7 +288,10 @@ void TLcfFieldScene::drawMap() {
   chips.DrawLayers(screen, map, originX, originY, counter, TTilePass::Above);
   for (TLcfgCharacter* c : above) c->Draw(screen);
   if (airship) airship->Draw(screen);
-  // Weather, pictures and a battle animation on the map are drawn here once they exist.
+  TLcfgScreen& effects = world.Screen();
+  effects.DrawWeather(screen);
+  world.Pictures().DrawAll(screen, effects);
+  // A battle animation shown on the map is drawn here once the battle animation player exists.
 }
 
 void TLcfFieldScene::drawTimers() {

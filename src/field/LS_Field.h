@@ -1,8 +1,8 @@
 // The map screen, scene 0: one frame of the field world per update in a fixed
-// order (common events, characters, message window, timers, the foreground
-// interpreter, the pending teleport), the drawing of the map with its
-// characters by layer and row, and the hand-overs to battle, the inn rest and
-// game over.
+// order (common events, characters, message window, timers, the screen
+// effects and pictures, the foreground interpreter, the pending teleport), the
+// drawing of the map with its characters by layer and row, the weather and
+// the pictures, and the hand-overs to battle, the inn rest and game over.
 #pragma once
 
 #include <cstdint>

@@ -151,6 +151,8 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // The hand-overs to the shop and the name entry (LGD_ScripterScenes.cpp).
   void startShop(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void startNameEntry(const TLcfEventScriptLine& line);
+  // The screen's commands: tint, flash, shake, weather, pictures.
+  bool executeScreenCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   // The message and flow commands.
   void showMessage(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -79,7 +79,7 @@ bool TLcfgBaseScripter::execute(TLcfgScriptData& frame, const TLcfEventScriptLin
     case scGameOver: gameOver(); break;
     case scReturnToTitle: returnToTitle(); break;
     default:
-      if (executeGameCommand(frame, line) || executeMapCommand(frame, line)) break;
+      if (executeGameCommand(frame, line) || executeMapCommand(frame, line) || executeScreenCommand(frame, line)) break;
       // Labels, loop starts, continuation lines, the lines that close a
       // structure and every code without a handler are passed over.
       noteNotCarriedOut(line.Code);

@@ -13,7 +13,9 @@
 #include "app/GameMain.h"
 #include "game/ResourceLookup.h"
 #include "data/StreamUtils.h"
+#include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"
+#include "field/LS_Field.h"
 #include "platform/InputDevices.h"
 #include "platform/Platform.h"
 #include "support/HeadlessGame.h"
@@ -173,13 +175,95 @@ TEST_F(DemoSave, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
   expectSameSave(slotBytes(1), slotBytes(2));
   EXPECT_FALSE(fs::exists(save().SlotFileName(1) + ".new"));
 
-  // Every object is written, in order, the three missing ones as an empty payload.
+  // Every object is written, in order, the missing panorama as an empty payload.
   const auto chunks = chunksOf(slotBytes(1));
   ASSERT_EQ(chunks.size(), 15u);
   for (int32_t i = 0; i < 15; ++i) {
     EXPECT_EQ(chunks[static_cast<size_t>(i)].first, 100 + i);
-    if (i == 2 || i == 3 || i == 12) EXPECT_EQ(chunks[static_cast<size_t>(i)].second, std::vector<uint8_t>{0});
+    if (i == 12) EXPECT_EQ(chunks[static_cast<size_t>(i)].second, std::vector<uint8_t>{0});
   }
+}
+
+// Screen effects and pictures running when the game is saved come back with
+// the save, the fog's colours with them, and write back the same bytes; a
+// picture whose file has gone since shows nothing and the game goes on.
+TEST_F(DemoSave, ScreenEffectsAndPicturesSurviveSaveAndLoad) {
+  TNimbusBitmap sign;
+  sign.Reset(24, 16, 8, true);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 24; ++x) sign.Row(y)[x] = static_cast<uint8_t>(1 + (x + y) % 3);
+  sign.Palette[1] = {200, 150, 80, 0};
+  sign.Palette[2] = {90, 60, 30, 0};
+  sign.Palette[3] = {250, 250, 250, 0};
+  fs::create_directories(game_.Path() + "Picture");
+  WriteFileBytes(game_.Path() + "Picture/Notice.xyz", EncodeXyz(sign));
+  platform::ForgetFolderListings();
+
+  demoInProgress();
+  TLcfgScreen& screen = save().Screen;
+  screen.StartTint(140, 90, 70, 80, 60);
+  screen.StartFlash(31, 20, 0, 24, 30, 1);
+  screen.StartShake(5, 5, 65535, 1);
+  screen.SetWeather(4, 1);
+  save().Pictures.Item(2).Show("Notice", 100, 80, true, 150, 20, 60, true, 120, 100, 100, 100, 2, 3);
+  save().Pictures.Item(2).Move(200, 120, 100, 0, 0, 100, 100, 100, 100, 2, 6, 90);
+  save().Pictures.Item(9).Show("Notice", 30, 30, false, 100, 0, 0, false, 100, 100, 100, 100, 1, 5);
+  frames(10);
+  save().SaveGame(1);
+  const double toneRed = screen.ToneRed;
+  frames(30);
+  screen.SetWeather(0, 0);
+  save().Pictures.EraseAll();
+
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(screen.WeatherKind, 4);
+  EXPECT_EQ(screen.FogOpacity1, 64);  // applied again after reading
+  EXPECT_EQ(screen.FogOpacity2, 80);
+  EXPECT_EQ(screen.ToneRed, toneRed);
+  EXPECT_EQ(screen.FlashMode, 1);
+  EXPECT_TRUE(save().Pictures.Item(2).Shown());
+  EXPECT_TRUE(save().Pictures.Item(9).Shown());
+  EXPECT_FALSE(save().Pictures.Item(3).Shown());
+  save().SaveGame(2);
+  expectSameSave(slotBytes(1), slotBytes(2));
+  GameSystem().Scene = kSceneField;
+  frames(5);
+
+  // The file gone, or broken: the save loads, the slot shows nothing.
+  for (const char* damage : {"gone", "broken"}) {
+    SCOPED_TRACE(damage);
+    fs::remove(game_.Path() + "Picture/Notice.xyz");
+    if (std::string(damage) == "broken") WriteFileBytes(game_.Path() + "Picture/Notice.xyz", {'X', 'Y', 'Z', '1', 9});
+    platform::ForgetFolderListings();
+    ASSERT_TRUE(save().LoadGame(1));
+    EXPECT_FALSE(save().Pictures.Item(2).Shown());
+    EXPECT_EQ(save().Pictures.Item(2).PictureName, "Notice");
+    frames(5);
+    EXPECT_EQ(GameSystem().Scene, kSceneField);
+  }
+}
+
+// The demo's meadow rains at dusk; a game saved there comes back so.
+TEST_F(DemoSave, AGameSavedInTheRainAtDuskLoadsWithThem) {
+  save().NewGame(*form_->MapTree);
+  GameSystem().Scene = kSceneField;
+  static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]).RequestTeleport(3, 10, 10, 0);
+  frames(200);
+  TLcfgScreen& screen = save().Screen;
+  ASSERT_EQ(save().Hero.MapId, 3);
+  ASSERT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  ASSERT_EQ(screen.ToneRedNow(), 125);
+  save().SaveGame(1);
+  screen.SetWeather(0, 0);
+  screen.StartTint(100, 100, 100, 100, 0);
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  EXPECT_EQ(screen.WeatherStrength, 1);
+  EXPECT_EQ(screen.ToneRedNow(), 125);
+  EXPECT_EQ(screen.ToneBlueNow(), 80);
+  frames(30);
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  EXPECT_EQ(screen.ToneRedNow(), 125);
 }
 
 TEST_F(DemoSave, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {

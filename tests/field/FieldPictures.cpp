@@ -1,5 +1,6 @@
 #include "field/FieldPictures.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -250,6 +251,54 @@ TNimbusBitmap ScenicCharSet() {
         fill(b, x + 13, y + 26, 3, 5 + (stride > 0 ? 1 : 0), kOutline);
       }
   return b;
+}
+
+TNimbusBitmap Landscape() {
+  TNimbusBitmap b = paletted(320, 240);
+  const uint8_t colours[][3] = {{0, 0, 0},       {96, 160, 240},  {150, 200, 250}, {250, 240, 200}, {60, 150, 60},
+                                {40, 110, 40},   {200, 180, 120}, {150, 130, 90},  {200, 60, 50},   {240, 230, 220},
+                                {90, 60, 40},    {250, 210, 60},  {30, 30, 40},    {120, 120, 130}, {60, 90, 200},
+                                {255, 255, 255}};
+  for (int i = 0; i < 16; ++i) b.Palette[static_cast<size_t>(i)] = {colours[i][0], colours[i][1], colours[i][2], 0};
+  fill(b, 0, 0, 320, 100, 1);
+  fill(b, 0, 100, 320, 40, 2);
+  disc(b, 260, 40, 18, 11);
+  for (int32_t x = 0; x < 320; ++x) {
+    const int32_t hill = 120 + static_cast<int32_t>(20 * std::sin(x / 30.0));
+    fill(b, x, hill, 1, 240 - hill, x % 64 < 32 ? 4 : 5);
+  }
+  fill(b, 0, 180, 320, 24, 6);
+  for (int32_t x = 0; x < 320; x += 24) fill(b, x, 191, 12, 2, 3);
+  fill(b, 40, 130, 60, 50, 9);
+  for (int32_t y = 0; y < 24; ++y) fill(b, 34 + y, 130 - y, 72 - 2 * y, 1, 8);
+  fill(b, 62, 150, 16, 30, 10);
+  fill(b, 46, 140, 10, 10, 14);
+  fill(b, 84, 140, 10, 10, 14);
+  fill(b, 160, 205, 120, 35, 13);
+  for (int32_t x = 0; x < 320; x += 8) dot(b, x, 220 + x % 16, 12);
+  return b;
+}
+
+TNimbusBitmap Sign(int32_t width, int32_t height) {
+  TNimbusBitmap b = paletted(width, height);
+  const uint8_t colours[][3] = {{0, 0, 0}, {80, 50, 20}, {230, 200, 140}, {200, 40, 40}, {40, 80, 200}};
+  for (int i = 0; i < 5; ++i) b.Palette[static_cast<size_t>(i)] = {colours[i][0], colours[i][1], colours[i][2], 0};
+  fill(b, 0, 0, width, height, 1);
+  fill(b, 2, 2, width - 4, height - 4, 2);
+  fill(b, 4, height / 4, width - 8, std::max(1, height / 8), 3);
+  fill(b, 4, height * 3 / 4 - height / 16, width - 8, std::max(1, height / 8), 4);
+  dot(b, 0, 0, 0);
+  dot(b, width - 1, 0, 0);
+  dot(b, 0, height - 1, 0);
+  dot(b, width - 1, height - 1, 0);
+  return b;
+}
+
+void ExpectStoredPicture(const TNimbusBoard& board, const std::string& name) {
+  const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/field/pictures/" + name;
+  std::vector<uint8_t> png = EncodePngRgb565(board.Width(), board.Height(), board.Pixels(), board.Stride());
+  if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored, png);
+  EXPECT_TRUE(png == platform::ReadFileBytes(stored)) << "the drawing differs from " << name;
 }
 
 void WriteXyz(const std::string& path, const TNimbusBitmap& bitmap) {

@@ -31,6 +31,18 @@ TNimbusBitmap ScenicChipSet();
 // legs by frame.
 TNimbusBitmap ScenicCharSet();
 
+// A 320 x 240 landscape of sky, hills, a road and a house in sixteen colours
+// (index 0 unused), for drawing screen effects over.
+TNimbusBitmap Landscape();
+// A w x h sign: a frame of index 1 round a field of index 2 with a stripe of
+// index 3 across its upper and of index 4 across its lower half; index 0 at
+// the four corners (see-through when the picture uses the transparent colour).
+TNimbusBitmap Sign(int32_t width, int32_t height);
+
+// The board against tests/field/pictures/`name` (written anew when
+// VELDRA_UPDATE_PICTURES is set).
+void ExpectStoredPicture(const TNimbusBoard& board, const std::string& name);
+
 // Writes the picture as an XYZ file, creating the folders.
 void WriteXyz(const std::string& path, const TNimbusBitmap& bitmap);
 

@@ -22,6 +22,8 @@
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
 #include "input/MultiInput.h"
 #include "platform/InputDevices.h"
 #include "script/LGD_Scripter.h"
@@ -82,9 +84,11 @@ class TTestWorld : public TFieldWorld {
   void ConfigurePanorama(bool reload) override { PanoramaConfigs.push_back(reload); }
   void MapScrolled(TScrollDirection direction, int32_t delta) override { Scrolls.push_back({direction, delta}); }
   bool InterpreterRunning() override { return Interpreting; }
-  int32_t ShakeX() override { return 0; }
-  int32_t ShakeY() override { return 0; }
-  void ApplyScreenTone(TNimbusSheet&) override {}
+  int32_t ShakeX() override { return ScreenState.ShakeX; }
+  int32_t ShakeY() override { return ScreenState.ShakeY; }
+  void ApplyScreenTone(TNimbusSheet& sheet) override { ScreenState.ApplyScreenColor(sheet); }
+  TLcfgScreen& Screen() override { return ScreenState; }
+  TLcfgPicture& Pictures() override { return PictureState; }
   void PlaySound(const TLcfSound& sound) override { Sounds.push_back(sound.FileName); }
   TLcfgPartyInfo& Party() override { return PartyState; }
   TMultiInput& Input() override { return Buttons; }
@@ -149,6 +153,8 @@ class TTestWorld : public TFieldWorld {
   int32_t PanoramaScrollTakes = 0;
   std::vector<std::string> Musics;  // the pieces played, in order
   int32_t LastMusicFadeIn = 0;
+  TLcfgScreen ScreenState;
+  TLcfgPicture PictureState;
 
 
   // ---- For the interpreters.

@@ -14,6 +14,8 @@
 #include "data/LD_Ground.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_Picture.h"
+#include "field/LGD_Screen.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
 #include "support/HeadlessGame.h"
@@ -223,6 +225,92 @@ TEST_F(FieldScene, ATeleportReachesAnotherMap) {
   frames(1);
   EXPECT_EQ(hero().X, 4);
   EXPECT_EQ(hero().Direction, dirUp);
+}
+
+// A teleport within the map keeps the flash and the pictures; one to another
+// map ends them. Tone, shake and weather carry over; the weather and the
+// pictures that scroll with the map follow the view.
+TEST_F(FieldScene, ATeleportToAnotherMapEndsTheFlashAndThePictures) {
+  startInTown();
+  TLcfgScreen& screen = form_->SaveData->Screen;
+  TLcfgPicture& pictures = form_->SaveData->Pictures;
+  // The hero's damage flash and the shake reach the field through its world.
+  FieldWorld().FlashScreen(31, 10, 10, 20, 6);
+  EXPECT_EQ(screen.FlashLevelNow(), 20);
+  EXPECT_EQ(screen.FlashFrames, 6);
+  screen.ShakeX = 3;
+  EXPECT_EQ(FieldWorld().ShakeX(), 3);
+  auto effects = [&] {
+    screen.StartFlash(31, 0, 0, 20, 0, 1);
+    pictures.Item(5).PictureName = "Sign";
+    pictures.Item(5).CurrentX = 100;
+  };
+  effects();
+  screen.StartTint(150, 100, 100, 100, 0);
+  screen.SetWeather(1, 2);
+  screen.StartShake(3, 3, 65535, 1);
+  field().RequestTeleport(1, hero().X, hero().Y + 1, 0);
+  frames(1);
+  EXPECT_EQ(screen.FlashLevelNow(), 20);
+  EXPECT_EQ(pictures.Item(5).PictureName, "Sign");
+
+  field().RequestTeleport(3, 10, 10, 0);  // the meadow, wide enough to scroll
+  frames(1);
+  EXPECT_EQ(screen.FlashLevelNow(), 0);
+  EXPECT_EQ(screen.FlashMode, 0);
+  EXPECT_TRUE(pictures.Item(5).PictureName.empty());
+  EXPECT_EQ(screen.ToneRedNow(), 150);
+  EXPECT_EQ(screen.WeatherKind, 1);
+  EXPECT_EQ(screen.ShakeMode, 1);
+
+  // The map scrolls: the weather and a picture on the map follow.
+  pictures.Item(6).ScrollsWithMap = 1;
+  pictures.Item(6).CurrentX = 160;
+  const int32_t scrollX = form_->SaveData->Map.ScrollX, weatherX = screen.WeatherScrollX;
+  form_->SaveData->Map.ScrollRight(200);
+  const int32_t moved = form_->SaveData->Map.ScrollX - scrollX;
+  ASSERT_EQ(moved, 200);
+  EXPECT_DOUBLE_EQ(pictures.Item(6).CurrentX, 160 - moved / 16.0);
+  EXPECT_EQ(screen.WeatherScrollX, ((weatherX - moved) % 5120 + 5120) % 5120);
+}
+
+// The demo's scene of them: the town's sign shows its picture while it is
+// read; the meadow rains at dusk, and the town clears the sky again.
+TEST_F(FieldScene, TheSignShowsItsPictureAndTheMeadowRainsAtDusk) {
+  startInTown();
+  TLcfgScreen& screen = form_->SaveData->Screen;
+  TLcfgPictureItem& sign = form_->SaveData->Pictures.Item(1);
+  frames(32, {vk::kLeft});
+  frames(8, {vk::kDown});
+  frames(10);
+  ASSERT_EQ(hero().X, 11);
+  ASSERT_EQ(hero().Y, 13);
+  frames(1, {vk::kLeft});  // turns to the sign
+  frames(2);
+  press(vk::kReturn);
+  frames(30);
+  EXPECT_TRUE(sign.Shown());
+  EXPECT_EQ(sign.Magnification, 100.0);
+  EXPECT_EQ(sign.TopTransparency, 0.0);
+  screenshot("field-sign.png");
+  // Once the text is out, the key closes the message, and the picture goes with it.
+  for (int32_t i = 0; i < 300 && !(message().IsReady() && message().AllShown()); ++i) frames(1);
+  press(vk::kReturn);
+  frames(20);
+  EXPECT_FALSE(interpreter().IsRunning());
+  EXPECT_FALSE(sign.Shown());
+
+  field().RequestTeleport(3, 10, 10, 0);
+  frames(200);
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkRain);
+  EXPECT_EQ(screen.WeatherStrength, 1);
+  EXPECT_EQ(screen.ToneRedNow(), 125);
+  EXPECT_EQ(screen.ToneSaturationNow(), 85);
+  screenshot("field-meadow-dusk-rain.png");
+  field().RequestTeleport(1, 11, 18, 0);
+  frames(2);
+  EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkNone);
+  EXPECT_EQ(screen.ToneRedNow(), 100);
 }
 
 TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {

@@ -119,6 +119,7 @@ class NamedResources {
       if (code == 10130) add("FaceSet", text);
       if (code == 11550) add("Sound", text);
       if (code == 11510) add("Music", text);
+      if (code == 11110) add("Picture", text);
     }
   }
   const std::set<std::string>& names() const { return names_; }
