@@ -16,13 +16,7 @@ const TCatalog& listOf(TDebugKind kind) {
 
 }  // namespace
 
-TLcfSystemGraphic& TGameDebugHost::SystemGraphic() { return GameForm().WindowHost.SystemGraphic(); }
-TNimbusBoard& TGameDebugHost::Screen() { return GameForm().WindowHost.Screen(); }
-uint32_t TGameDebugHost::RepeatedButtons() { return GameForm().WindowHost.RepeatedButtons(); }
-void TGameDebugHost::PlayCursorSound() { GameForm().WindowHost.PlayCursorSound(); }
-bool TGameDebugHost::MessageTransparent() { return GameForm().WindowHost.MessageTransparent(); }
-bool TGameDebugHost::TranslucentWindows() { return GameForm().WindowHost.TranslucentWindows(); }
-bool TGameDebugHost::CompactBattleLayout() { return GameForm().WindowHost.CompactBattleLayout(); }
+TWindowHost& TGameDebugHost::Windows() { return GameForm().WindowHost; }
 
 int32_t TGameDebugHost::Count(TDebugKind kind) {
   // The editor numbers them 1 to n; the highest id also covers a list with gaps.

@@ -9,13 +9,7 @@ namespace veldra {
 
 class TGameDebugHost : public TDebugHost {
  public:
-  TLcfSystemGraphic& SystemGraphic() override;
-  TNimbusBoard& Screen() override;
-  uint32_t RepeatedButtons() override;
-  void PlayCursorSound() override;
-  bool MessageTransparent() override;
-  bool TranslucentWindows() override;
-  bool CompactBattleLayout() override;
+  TWindowHost& Windows() override;
 
   int32_t Count(TDebugKind kind) override;
   std::string Name(TDebugKind kind, int32_t id) override;

@@ -7,7 +7,7 @@
 
 namespace veldra {
 
-TWindowHost& TGameSaveHost::WindowHost() { return GameForm().WindowHost; }
+TWindowHost& TGameSaveHost::Windows() { return GameForm().WindowHost; }
 
 const TLcfgSaveHeader& TGameSaveHost::SlotHeader(int32_t slot) {
   TLcfgSaveData& saves = GameSaveData();

@@ -8,7 +8,7 @@ namespace veldra {
 
 class TGameSaveHost : public TSaveHost {
  public:
-  TWindowHost& WindowHost() override;
+  TWindowHost& Windows() override;
   const TLcfgSaveHeader& SlotHeader(int32_t slot) override;
   void SaveSlot(int32_t slot) override;
   bool LoadSlot(int32_t slot) override;

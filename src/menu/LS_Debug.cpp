@@ -12,7 +12,7 @@ TDebugKind otherKind(TDebugKind kind) { return kind == dkSwitches ? dkVariables 
 }  // namespace
 
 TLcfDebugScene::TLcfDebugScene(TDebugHost& host)
-    : RangeWindow(host), ListWindow(host, host), ValueWindow(host), host_(host) {}
+    : RangeWindow(host.Windows()), ListWindow(host.Windows(), host), ValueWindow(host.Windows()), host_(host) {}
 
 void TLcfDebugScene::Reset() {
   TLcfScene::Reset();
@@ -62,7 +62,7 @@ void TLcfDebugScene::Update() {
   RangeWindow.Update();
   ListWindow.Update();
   ValueWindow.Update();
-  const uint32_t repeated = host_.RepeatedButtons();
+  const uint32_t repeated = host_.Windows().RepeatedButtons();
   const uint32_t pressed = host_.PressedButtons();
   if (RangeWindow.Active)
     updateRange(repeated, pressed);
@@ -151,8 +151,8 @@ void TLcfDebugScene::updateValue(uint32_t pressed) {
 
 void TLcfDebugScene::Draw() {
   if (!laidOut_) return;
-  TNimbusBoard& screen = host_.Screen();
-  const TPaletteEntry background = host_.SystemGraphic().BackgroundColor();
+  TNimbusBoard& screen = host_.Windows().Screen();
+  const TPaletteEntry background = host_.Windows().SystemGraphic().BackgroundColor();
   screen.FillColor(screen.Bounds(), background.Red, background.Green, background.Blue);
   RangeWindow.Draw();
   ListWindow.Draw();

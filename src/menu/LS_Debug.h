@@ -15,8 +15,9 @@
 namespace veldra {
 
 // What the debug screen may ask of the game.
-class TDebugHost : public TWindowHost, public TDebugValues {
+class TDebugHost : public TDebugValues {
  public:
+  virtual TWindowHost& Windows() = 0;
   virtual void SetSwitch(int32_t id, bool on) = 0;
   virtual void SetVariable(int32_t id, int32_t value) = 0;
   // Bits of TInputButton newly pressed this frame.

@@ -85,9 +85,9 @@ void TLcfSaveFileWindow::Draw() {
 // ---------------------------------------------------------------------------
 // TLcfSaveFileScene
 
-TLcfSaveFileScene::TLcfSaveFileScene(TSaveHost& host) : host_(host), help_(host.WindowHost()) {
+TLcfSaveFileScene::TLcfSaveFileScene(TSaveHost& host) : host_(host), help_(host.Windows()) {
   for (int32_t k = 1; k <= kSaveSlotCount; ++k)
-    slots_.push_back(std::make_unique<TLcfSaveFileWindow>(host.WindowHost()));
+    slots_.push_back(std::make_unique<TLcfSaveFileWindow>(host.Windows()));
 }
 
 void TLcfSaveFileScene::Reset() {

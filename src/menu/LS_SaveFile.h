@@ -22,7 +22,7 @@ class TSaveHost {
  public:
   virtual ~TSaveHost() = default;
   // What the scene's windows need.
-  virtual TWindowHost& WindowHost() = 0;
+  virtual TWindowHost& Windows() = 0;
   // The slot's header, valid until the next call; a cleared one (time 0)
   // when the slot holds no game that can be read.
   virtual const TLcfgSaveHeader& SlotHeader(int32_t slot) = 0;

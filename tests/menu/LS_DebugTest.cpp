@@ -21,15 +21,9 @@ namespace {
 
 class FakeDebugHost : public TDebugHost {
  public:
-  FakeDebugHost(TLcfSystemGraphic& graphic, TNimbusBoard& screen) : graphic_(graphic), screen_(screen) {}
+  FakeDebugHost(TLcfSystemGraphic& graphic, TNimbusBoard& screen) : windows_(*this, graphic, screen) {}
 
-  TLcfSystemGraphic& SystemGraphic() override { return graphic_; }
-  TNimbusBoard& Screen() override { return screen_; }
-  uint32_t RepeatedButtons() override { return Repeated; }
-  void PlayCursorSound() override { Sounds.push_back(ssCursor); }
-  bool MessageTransparent() override { return false; }
-  bool TranslucentWindows() override { return false; }
-  bool CompactBattleLayout() override { return false; }
+  TWindowHost& Windows() override { return windows_; }
 
   int32_t Count(TDebugKind kind) override { return Counts[kind]; }
   std::string Name(TDebugKind kind, int32_t id) override {
@@ -57,8 +51,25 @@ class FakeDebugHost : public TDebugHost {
   int32_t Refreshes = 0;
 
  private:
-  TLcfSystemGraphic& graphic_;
-  TNimbusBoard& screen_;
+  // The windows' part: the repeated keys and the cursor sound go with the rest.
+  class FakeWindows : public TWindowHost {
+   public:
+    FakeWindows(FakeDebugHost& host, TLcfSystemGraphic& graphic, TNimbusBoard& screen)
+        : host_(host), graphic_(graphic), screen_(screen) {}
+    TLcfSystemGraphic& SystemGraphic() override { return graphic_; }
+    TNimbusBoard& Screen() override { return screen_; }
+    uint32_t RepeatedButtons() override { return host_.Repeated; }
+    void PlayCursorSound() override { host_.Sounds.push_back(ssCursor); }
+    bool MessageTransparent() override { return false; }
+    bool TranslucentWindows() override { return false; }
+    bool CompactBattleLayout() override { return false; }
+
+   private:
+    FakeDebugHost& host_;
+    TLcfSystemGraphic& graphic_;
+    TNimbusBoard& screen_;
+  };
+  FakeWindows windows_;
 };
 
 constexpr uint32_t kDecision = ButtonBit(ibDecision), kCancel = ButtonBit(ibCancel);
@@ -185,7 +196,7 @@ TEST_F(DebugScene, DigitsWrapWithoutCarryAndTheSignNegates) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TLcfDebugValueWindow window(host_);
+    TLcfDebugValueWindow window(host_.Windows());
     window.Open(c.value);
     window.CursorIndex = c.cell;
     host_.Sounds.clear();
