@@ -27,6 +27,7 @@
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
 #include "script/LGD_Scripter.h"
+#include "ScriptLines.h"
 
 namespace veldra {
 namespace {
@@ -34,14 +35,9 @@ namespace {
 namespace vk = platform::vk;
 using test::TTestWorld;
 
-struct Line {
-  int32_t Code;
-  int32_t Indent = 0;
-  std::vector<int32_t> Params = {};
-  std::string Text = "";
-};
+using test::Line;
 
-class GameCommands : public ::testing::Test {
+class GameCommands : public ::testing::Test, public test::TScriptLists {
  public:
   GameCommands() {
     Startup() = TStartupState{};
@@ -63,18 +59,6 @@ class GameCommands : public ::testing::Test {
     SetOs(nullptr);
   }
 
-  TLcfEventScriptList& list(std::initializer_list<Line> lines) {
-    auto& commands = *lists_.emplace_back(std::make_unique<TLcfEventScriptList>());
-    for (const Line& line : lines) {
-      TLcfEventScriptLine& added = commands.AddLine();
-      added.Code = line.Code;
-      added.Indent = line.Indent;
-      added.Params = line.Params;
-      added.String = line.Text;
-    }
-    commands.AddLine().Code = scEnd;
-    return commands;
-  }
   // Runs the lines to their end (or to a wait), command by command.
   void run(std::initializer_list<Line> lines) {
     world_.Foreground.Push(0, list(lines));
@@ -102,7 +86,6 @@ class GameCommands : public ::testing::Test {
   std::unique_ptr<platform::Platform> os_;
   TTestWorld world_{NewMapEvent};
   std::unique_ptr<TLcfgSaveData> save_;
-  std::deque<std::unique_ptr<TLcfEventScriptList>> lists_;
 };
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();

@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 #include "platform/FileLookup.h"
+#include "ScriptLines.h"
 
 namespace veldra {
 namespace {
@@ -31,19 +32,14 @@ namespace {
 namespace vk = platform::vk;
 using test::TTestWorld;
 
-struct Line {
-  int32_t Code;
-  int32_t Indent = 0;
-  std::vector<int32_t> Params = {};
-  std::string Text = "";
-};
+using test::Line;
 
 // A line that does nothing but shows in a trace.
 Line label(int32_t n, int32_t indent = 0) { return {scLabel, indent, {n}}; }
 // A line whose effect shows afterwards: the message transparency option takes `n`.
 Line mark(int32_t n, int32_t indent = 0) { return {scMessageOptions, indent, {n, 2, 1, 0}}; }
 
-class Interpreter : public ::testing::Test {
+class Interpreter : public ::testing::Test, public test::TScriptLists {
  public:  // the case tables' setups reach in too
   Interpreter() {
     Startup() = TStartupState{};
@@ -64,19 +60,6 @@ class Interpreter : public ::testing::Test {
     SetOs(nullptr);
   }
 
-  // A command list of these lines and its end line.
-  TLcfEventScriptList& list(std::initializer_list<Line> lines) {
-    auto& commands = *lists_.emplace_back(std::make_unique<TLcfEventScriptList>());
-    for (const Line& line : lines) {
-      TLcfEventScriptLine& added = commands.AddLine();
-      added.Code = line.Code;
-      added.Indent = line.Indent;
-      added.Params = line.Params;
-      added.String = line.Text;
-    }
-    commands.AddLine().Code = scEnd;
-    return commands;
-  }
   // The labels passed while the interpreter runs command by command.
   static std::vector<int32_t> trace(TLcfgBaseScripter& interpreter, int32_t limit = 1000) {
     std::vector<int32_t> seen;
@@ -141,7 +124,6 @@ class Interpreter : public ::testing::Test {
   std::unique_ptr<platform::Platform> os_;
   TTestWorld world_{NewMapEvent};
   std::unique_ptr<TLcfgSaveData> save_;
-  std::deque<std::unique_ptr<TLcfEventScriptList>> lists_;
 };
 
 // ---- branches
