@@ -157,16 +157,17 @@ Json recordToJson(TCatalogBaseItem& record, const std::string& encoding, Json fi
   return fields;
 }
 
-// The id of a kept chunk's key ("90"), or nullopt for a field's name.
+// The id of a kept chunk's key ("90", "-7"), or nullopt for a field's name.
 std::optional<int32_t> keptChunkId(const std::string& key) {
-  if (key.empty() || key.size() > 10) return std::nullopt;
+  const size_t digits = key.size() - (key.starts_with('-') ? 1 : 0);
+  if (digits == 0 || digits > 10) return std::nullopt;
   int64_t id = 0;
-  for (size_t i = key[0] == '-' ? 1 : 0; i < key.size(); ++i) {
+  for (size_t i = key.size() - digits; i < key.size(); ++i) {
     if (key[i] < '0' || key[i] > '9') return std::nullopt;
     id = id * 10 + (key[i] - '0');
   }
-  if (key[0] == '-') id = -id;
-  if (key == "-" || id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max() || id == 0)
+  if (key.starts_with('-')) id = -id;
+  if (id == 0 || id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max())
     return std::nullopt;
   return static_cast<int32_t>(id);
 }

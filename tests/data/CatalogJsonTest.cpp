@@ -106,9 +106,11 @@ TEST(CatalogJson, KeptChunksDumpAsRawBytesUnderTheirIdsAndPackBack) {
   TJsonRecord r;
   r.KeepChunk(90, {1, 2, 255});
   r.KeepChunk(-4, {});
+  r.KeepChunk(-1344292602, {7});  // the longest key: a sign and ten digits
   Json json = ToJson(r, "CP932");
   EXPECT_EQ(json["90"], Json::parse(R"({"raw": "0102ff"})"));
   EXPECT_EQ(json["-4"], Json::parse(R"({"raw": ""})"));
+  EXPECT_EQ(json["-1344292602"], Json::parse(R"({"raw": "07"})"));
   TJsonRecord back;
   FromJson(back, Json::parse(json.dump()), "CP932");
   EXPECT_EQ(save(back), save(r));
