@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     save.SaveGame(2);
     Require(save.LoadGame(2), "the game's own save is found");
   } catch (const Exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    const auto* read = dynamic_cast<const EStreamReadError*>(&e);
+    std::fprintf(stderr, "%s\n", read ? read->Place().c_str() : e.what());
     Require(false, "the game's own save loads back");
   }
   return 0;

@@ -238,7 +238,12 @@ void TLcfgSaveData::readSave(const std::vector<uint8_t>& bytes) {
   std::stable_sort(chunks.begin(), chunks.end(), [](const TChunk& a, const TChunk& b) { return a.Id < b.Id; });
   bool weatherApplied = false;
   for (TChunk& chunk : chunks) {
-    savedObject(chunk.Id)->LoadFromStream(chunk.Payload);
+    try {
+      savedObject(chunk.Id)->LoadFromStream(chunk.Payload);
+    } catch (EStreamReadError& e) {
+      e.Path.insert(e.Path.begin(), "chunk " + std::to_string(chunk.Id));
+      throw;
+    }
     switch (chunk.Id) {
       case 101: System.AfterLoad(); break;
       // The fog's colours and opacities are not saved: they follow from the weather.

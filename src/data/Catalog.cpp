@@ -81,6 +81,15 @@ void writeField(const TCatalogVarData& var, WriteStream& s) {
   }
 }
 
+// The payload the bound field would be written with.
+std::vector<uint8_t> fieldPayload(const TCatalogVarData& var) {
+  WriteStream payload;
+  writeField(var, payload);
+  ReadStream in(payload.Bytes());
+  ReadPackedLength(in);  // every kind is written with its length first
+  return std::vector<uint8_t>(payload.Bytes().begin() + static_cast<std::ptrdiff_t>(in.Position()), payload.Bytes().end());
+}
+
 }  // namespace
 
 void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
@@ -96,9 +105,9 @@ void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
   TCatalogVarData var;
   for (;;) {
     // A nested record ends with its chunk even when its terminator is missing.
-    if (s.IsChunkWindow() && s.AtEnd()) return;
+    if (s.IsChunkWindow() && s.AtEnd()) break;
     int32_t id = ReadPackedInt(s);
-    if (id == 0) return;
+    if (id == 0) break;
     try {
       size_t length = ReadPackedLength(s);
       const size_t start = s.Position();
@@ -115,6 +124,21 @@ void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
       throw;
     }
   }
+  if (!KeptChunks.empty()) SettleKeptChunks();
+}
+
+void TCatalogBaseItem::SettleKeptChunks() {
+  TCatalogVarData var;
+  for (TKeptChunk& chunk : KeptChunks) {
+    var.Kind = ckNone;
+    BindChunk(chunk.Id, var, true);
+    chunk.FieldBound = var.Kind != ckNone;
+    chunk.FieldWhenKept.clear();
+    if (!chunk.FieldBound) continue;
+    var.Kind = ckNone;
+    BindChunk(chunk.Id, var, false);
+    if (var.Kind != ckNone) chunk.FieldWhenKept = fieldPayload(var);
+  }
 }
 
 void TCatalogBaseItem::SaveToStream(WriteStream& s) {
@@ -122,12 +146,16 @@ void TCatalogBaseItem::SaveToStream(WriteStream& s) {
   auto kept = KeptChunks.begin();
   for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
     for (; kept != KeptChunks.end() && kept->Id < id; ++kept) writeKept(*kept, s);
-    if (kept != KeptChunks.end() && kept->Id == id) {
-      writeKept(*kept++, s);
-      continue;
-    }
     var.Kind = ckNone;
     BindChunk(id, var, false);
+    if (kept != KeptChunks.end() && kept->Id == id) {
+      const TKeptChunk& chunk = *kept++;
+      const bool fieldWins = var.Kind != ckNone && (!chunk.FieldBound || fieldPayload(var) != chunk.FieldWhenKept);
+      if (!fieldWins) {
+        writeKept(chunk, s);
+        continue;
+      }
+    }
     if (var.IsOmitted()) continue;
     WritePackedInt(s, id);
     writeField(var, s);

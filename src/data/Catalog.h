@@ -185,14 +185,18 @@ class TCatalogVarData {
   }
 };
 
-// A chunk a record read but did not take: an id it does not bind, or a bound
-// field whose stored size it cannot take (a fixed block of another size, an
-// integer running past its chunk). Kept as its bytes and written back in its
-// place in id order, in place of the field, so that a file read and written
-// again loses nothing. Nothing the game does reads them.
+// A chunk a record read but did not take: an id it does not bind when reading,
+// or a bound field whose stored size it cannot take (a fixed block of another
+// size, an integer running past its chunk). Kept as its bytes and written back
+// in its place in id order, so that a file read and written again loses
+// nothing; nothing the game does reads them. A field the record writes under
+// the same id wins over the kept bytes once the game has given it a value of
+// its own (for a field that was not bound when reading: whenever it is written).
 struct TKeptChunk {
   int32_t Id = 0;
   std::vector<uint8_t> Bytes;
+  bool FieldBound = false;            // a field was bound to the id while reading
+  std::vector<uint8_t> FieldWhenKept;  // then: that field's payload as the reading left it
 };
 
 // A record of numbered chunks ended by chunk id 0.
@@ -216,6 +220,9 @@ class TCatalogBaseItem : public TStoredObject {
   std::vector<TKeptChunk> KeptChunks;
   // Keeps `bytes` under `id`, replacing a chunk kept under it before.
   void KeepChunk(int32_t id, std::vector<uint8_t> bytes);
+  // Notes, for each kept chunk, whether a field is bound to its id while
+  // reading, and that field's payload now: called once the record is read.
+  void SettleKeptChunks();
 };
 
 // Calls `visit` for each id from 1 to 999 that the record binds, in ascending

@@ -201,6 +201,7 @@ void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::strin
       if (!known) fail(key, "the record has no such field");
     }
   }
+  record.SettleKeptChunks();
 }
 
 void objectFromJson(TStoredObject& object, const Json& json, const std::string& encoding, const std::string& where) {

@@ -256,6 +256,35 @@ TEST(Catalog, ChunksNotTakenAreKeptAndWrittenBackInTheirPlaces) {
   EXPECT_TRUE(s.KeptChunks.empty()) << "each load starts afresh";
 }
 
+// A field bound only while writing (as saved events that fit only their map).
+class TWrittenOnly : public TCatalogBaseItem {
+ public:
+  int32_t Value = 0;
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override {
+    if (id == 5 && !reading) var.BindInt("Value", Value, 0);
+  }
+};
+
+TEST(Catalog, AFieldTheGameChangedWinsOverTheBytesKeptForItsId) {
+  // Bound only when writing: the kept bytes stand until the record writes the field.
+  TWrittenOnly late;
+  load(late, bytesOf({5, 1, 9, 0}));
+  EXPECT_EQ(late.Value, 0);
+  late.Value = 3;
+  EXPECT_EQ(save(late), bytesOf({5, 1, 3, 0})) << "the live value, never the stale bytes";
+
+  // Stored with a size the field cannot take: the kept bytes stand while the
+  // field holds what the reading left, the field once the game changes it.
+  TSample s;
+  load(s, bytesOf({8, 2, 1, 1, 0}));
+  const Bytes kept = save(s), raw = bytesOf({8, 2, 1, 1});
+  EXPECT_NE(std::search(kept.begin(), kept.end(), raw.begin(), raw.end()), kept.end());
+  s.Rect = {1, 2, 3};
+  const Bytes changed = save(s);
+  const Bytes rect = bytesOf({8, 6, 1, 0, 2, 0, 3, 0});
+  EXPECT_NE(std::search(changed.begin(), changed.end(), rect.begin(), rect.end()), changed.end());
+}
+
 TEST(Catalog, MalformedRecordsAreReadErrors) {
   const std::pair<const char*, Bytes> cases[] = {
       {"no terminator at the end of the file", bytesOf({2, 1, 5})},
