@@ -193,7 +193,7 @@ void TFormLcfGameMain::FormShow() {
   // The scenes, in id order; those still to come stand in with a placeholder.
   Scenes[kSceneField] = std::make_unique<TLcfFieldScene>();
   Scenes[kSceneMenu] = std::make_unique<TLcfPendingScene>(kSceneMenu, "menu");
-  Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
+  Scenes[kSceneBattle] = std::make_unique<TLcfBattleScene>(BattleHost);
   Scenes[kSceneShop] = std::make_unique<TLcfPendingScene>(kSceneShop, "shop");
   Scenes[kSceneName] = std::make_unique<TLcfPendingScene>(kSceneName, "name entry");
   Scenes[kSceneSaveFile] = std::make_unique<TLcfPendingScene>(kSceneSaveFile, "save and load");
@@ -251,7 +251,6 @@ void TFormLcfGameMain::SetUpBattleTest() {
   TLcfgSystem& system = GameSystem();
   system.PlayMusic(system.GetMusic(smBattle), false);
   system.PlaySystemSound(ssBattleStart);
-  // The fight itself comes with the battle scene.
 }
 
 void TFormLcfGameMain::NimbusDrawMain() {
@@ -261,6 +260,16 @@ void TFormLcfGameMain::NimbusDrawMain() {
 }
 
 bool TFormLcfGameMain::RunFrame(bool draw) {
+  try {
+    return runScenes(draw);
+  } catch (const ENimbusDrawAbort&) {
+    // The frame limit ends the program: a battle under way ends unfinished.
+    if (GameSystem().Scene == kSceneBattle) static_cast<TLcfBattleScene&>(*Scenes[kSceneBattle]).Abandon();
+    throw;
+  }
+}
+
+bool TFormLcfGameMain::runScenes(bool draw) {
   TLcfgSystem& system = GameSystem();
   for (;;) {
     if (Startup().IsBattleTest && system.Scene != kSceneBattle) {

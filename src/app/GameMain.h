@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleHost.h"
 #include "app/CommandLine.h"
 #include "game/LS_Base.h"
 #include "game/LGD_System.h"
@@ -89,6 +90,7 @@ class TFormLcfGameMain {
   // loop then only counts and waits frames while that id is current.
   std::array<std::unique_ptr<TLcfScene>, kSceneCount> Scenes;
   TGameWindowHost WindowHost;
+  TGameBattleHost BattleHost;
   TBattleRequest BattleRequest;
   bool BattleStartRequested = false;
   // The scene that was current before this one: where a scene that does not
@@ -99,6 +101,7 @@ class TFormLcfGameMain {
 
  private:
   class InputSink;
+  bool runScenes(bool draw);
 
   platform::Platform& os_;
   platform::InputDevices& inputDevices_;

@@ -1,7 +1,6 @@
-// Stands in for a scene the program does not have yet (menu, battle, shop,
+// Stands in for a scene the program does not have yet (menu, shop,
 // name entry, save and load, debug): it notes its visit in the trace and goes
-// straight back to the scene that opened it, changing nothing. A battle thus
-// ends as if the party had escaped.
+// straight back to the scene that opened it, changing nothing.
 #pragma once
 
 #include <cstdint>

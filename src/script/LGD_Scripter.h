@@ -191,6 +191,10 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   void Clear() override;
   // Ends the top frame, then flushes the input.
   void EndScript() override;
+  // One battle frame. `monstersAlive`: some troop member lives (with none,
+  // nothing is executed). False when the events have stopped for now (the
+  // stack is empty or a command made them wait).
+  bool UpdateBattle(bool monstersAlive);
 
   // Per troop page (PageFlags[page - 1]): the page has been started since
   // the flags were last cleared.
