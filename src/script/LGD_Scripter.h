@@ -148,6 +148,8 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void showChoices(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void inputNumber(const TLcfEventScriptLine& line);
   void controlSwitches(const TLcfEventScriptLine& line);
+  // The event battle: the battle request from the line, then the battle scene.
+  void startEventBattle(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void changeFace(const TLcfEventScriptLine& line);
   void conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool conditionHolds(TLcfgScriptData& frame, const TLcfEventScriptLine& line);

@@ -26,9 +26,13 @@ void forEachTarget(const TLcfEventScriptLine& line, const TLcfgSystem& system, i
 
 }  // namespace
 
-bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData&, const TLcfEventScriptLine& line) {
+bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   switch (line.Code) {
     case scControlSwitches: controlSwitches(line); return true;
+    case scStartEventBattle: startEventBattle(frame, line); return true;
+    case scBattleVictoryCase: enterOrSkip(frame, line, 0); return true;
+    case scBattleEscapeCase: enterOrSkip(frame, line, 1); return true;
+    case scBattleDefeatCase: enterOrSkip(frame, line, 2); return true;
   }
   return false;
 }

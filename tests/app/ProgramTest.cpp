@@ -1,6 +1,7 @@
 // The real program, run headless as a user or a script would run it.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -158,12 +159,16 @@ TEST_F(Program, BattleTestReadsItsNumbers) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.output.find("Event script referenced a monster group that does not exist."), std::string::npos)
       << bad.output;
-  // The battle scene is still a placeholder: the test ends as if the party had escaped.
-  Result good = run(base + "1 0 0 0");
+  // The game's database has no actors: the battle ends at once as an escape, and so does the test.
+  Result good = run("--headless --frames 300 --trace " + game.Path() + "t.txt --game " + game.Path() +
+                    " BattleTest x x 1 0 0 0");
   EXPECT_EQ(good.status, 0) << good.output;
   std::vector<std::string> trace = lines(game.Path() + "t.txt");
   ASSERT_FALSE(trace.empty());
-  EXPECT_NE(trace.back().find("note=the battle scene (2) is not built yet"), std::string::npos) << trace.back();
+  EXPECT_LT(trace.size(), 300u);
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.find("note=battle ended: escape turns=0") != std::string::npos;
+  }));
 }
 
 TEST_F(Program, TitleMusicReachesTheAudioFile) {
