@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "engine/PngWriter.h"
+#include "platform/FileLookup.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -169,6 +171,78 @@ TEST_F(Program, BattleTestReadsItsNumbers) {
   EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
     return line.find("note=battle ended: escape turns=0") != std::string::npos;
   }));
+}
+
+// The battle test of the demo game with the decision key held from the start:
+// every actor attacks the first monster until the battle ends.
+class ProgramBattleTest : public Program {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
+    std::ofstream(home_.Path() + "hold.txt") << "0 decision\n";
+    std::ofstream(home_.Path() + "none.txt") << "0 -\n";
+  }
+  // The game's exit status and its "battle ended" notes.
+  std::pair<Result, std::vector<std::string>> battleTest(const std::string& game, int32_t troop, int32_t frames,
+                                                         const std::string& more = "",
+                                                         const std::string& input = "hold.txt") {
+    Result r = run("--headless --seed 11 --frames " + std::to_string(frames) + " --input " + home_.Path() + input +
+                       " --trace " + home_.Path() + "t.txt " + more + " --game " + game +
+                       " BattleTest HideTitle Window " + std::to_string(troop) + " 0 0 0",
+                   emptyPackage());
+    std::vector<std::string> ended;
+    for (const std::string& line : lines(home_.Path() + "t.txt"))
+      if (line.find("note=battle ended: ") != std::string::npos) ended.push_back(line.substr(line.find("note=")));
+    return {r, ended};
+  }
+  const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
+};
+
+TEST_F(ProgramBattleTest, EveryDemoTroopIsFoughtToItsEnd) {
+  for (int32_t troop = 1; troop <= 4; ++troop) {
+    auto [r, ended] = battleTest(kDemo, troop, 60000);
+    EXPECT_EQ(r.status, 0) << troop << ": " << r.output;
+    ASSERT_EQ(ended.size(), 1u) << troop;
+    EXPECT_EQ(ended[0].rfind("note=battle ended: victory turns=", 0), 0u) << troop << ": " << ended[0];
+  }
+}
+
+TEST_F(ProgramBattleTest, AFrameCapEndsABattleAsAborted) {
+  auto [r, ended] = battleTest(kDemo, 4, 300);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].rfind("note=battle ended: abort turns=", 0), 0u) << ended[0];
+}
+
+TEST_F(ProgramBattleTest, TheBattleLooksAsStored) {
+  // No key: frame 100 shows the battle-start message, frame 700 the first actor's commands.
+  const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/app/pictures/";
+  auto [r, ended] = battleTest(kDemo, 1, 800,
+                               "--screenshot 100:" + home_.Path() + "battle-100.png --screenshot 700:" + home_.Path() +
+                                   "battle-700.png",
+                               "none.txt");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"battle-100.png", "battle-700.png"}) {
+    std::vector<uint8_t> png = platform::ReadFileBytes(home_.Path() + name);
+    if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored + name, png);
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored + name)) << "the battle differs from " << name;
+  }
+}
+
+TEST_F(ProgramBattleTest, TheRealGamesFightTheirFirstTroops) {
+  VELDRA_REQUIRE_FIXTURES();
+  // Three Daisies has one troop, without members: won at once.
+  auto [r, ended] = battleTest(test::FixtureGamesFolder() + "three-daisies", 1, 3000);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], "note=battle ended: victory turns=0");
+  // soto nemuri's troops name monsters its database no longer has: the game's own error.
+  for (int32_t troop = 1; troop <= 5; ++troop) {
+    auto [bad, none] = battleTest(test::FixtureGamesFolder() + "you-may-not", troop, 3000);
+    EXPECT_EQ(bad.status, 1) << troop;
+    EXPECT_NE(bad.output.find("Event script referenced a monster that does not exist."), std::string::npos)
+        << bad.output;
+  }
 }
 
 TEST_F(Program, TitleMusicReachesTheAudioFile) {
