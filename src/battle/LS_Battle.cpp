@@ -26,7 +26,9 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
     "terrain backdrop layers, screen effects and the debug scene are not built yet; the status window's cursor "
-    "does not choose the actor to command (the first ready actor is asked)";
+    "does not choose the actor to command (the first ready actor is asked); the gauge layout shows the "
+    "alternative layout's rows; no target pointer or condition line; level-up lines show in the battle message "
+    "window";
 
 const char* resultName(int32_t result) {
   switch (result) {
@@ -108,7 +110,7 @@ void TLcfBattleScene::Update() {
         commandInput();
         if (phase_ == 2) runActionQueue();
         break;
-      case 4: requestEnd(brEscape);
+      case 4: escape();
     }
   } catch (const TUnwind& end) {
     endBattle(end.Result);
@@ -116,6 +118,19 @@ void TLcfBattleScene::Update() {
 }
 
 void TLcfBattleScene::requestEnd(int32_t result) { throw TUnwind{result}; }
+
+void TLcfBattleScene::escape() {
+  TLcfgPartyInfo& party = host_.Party();
+  for (int32_t i = 0; i < party.MemberCount(); ++i) {
+    TLcfgPlayerItem& actor = *party.MemberAt(i);
+    actor.Action.Reset();
+    if (!actor.IsDisabledForGood()) actor.Pose = upRunningAway;
+  }
+  closeInputWindows();
+  PlaySystemSound(ssEscape);
+  waitFrames(10, 30);
+  requestEnd(brEscape);
+}
 
 // ---- start
 

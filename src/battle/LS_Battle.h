@@ -119,6 +119,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void waitFrames(int32_t minFrames, int32_t maxFrames);
   void runBattleEvents(int32_t moment);
   [[noreturn]] void requestEnd(int32_t result);
+  // The party gets away: the escape sound, a moment, the end.
+  [[noreturn]] void escape();
   void endBattle(int32_t result);
   void victory();
   void defeat();

@@ -178,11 +178,8 @@ void TLcfBattleScene::partyCommandInput() {
         PlaySystemSound(ssBuzzer);
         break;
       }
-      PlaySystemSound(ssEscape);
-      for (int32_t i = 0; i < party.MemberCount(); ++i) party.MemberAt(i)->Action.Reset();
       partyCommand_.Release();
       phase_ = 4;
-      waitFrames(10, 30);
       break;
   }
 }

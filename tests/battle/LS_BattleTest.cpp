@@ -193,6 +193,21 @@ TEST_F(BattleScene, TheRunCommandEscapesAFirstStrikeBattle) {
   }
 }
 
+TEST_F(BattleScene, AConditionOutsideTheFiveKnownOnesIsANormalBattle) {
+  for (int32_t condition : {-1, 5, 99}) {
+    std::vector<TLine> lines = eventBattle(kGolemTroop, 0, true, false);
+    lines[0].Params[6] = condition;
+    startEvent(lines);
+    frames(2);
+    ASSERT_NE(battle().Rules(), nullptr);
+    EXPECT_EQ(battle().Rules()->Formation, 0) << condition;
+    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+    untilTheMap({});
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+  }
+}
+
 TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
   // A sleep that may wear off: the actors are not out for good, yet none can act.
   TLcfStatusItem& sleep = const_cast<TLcfDataBase&>(GameDataBase()).Conditions.Obtain(2);
