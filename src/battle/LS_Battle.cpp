@@ -1,6 +1,7 @@
 #include "battle/LS_Battle.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/DataBaseObj.h"
 #include "engine/NimbusDraw.h"
@@ -245,14 +246,13 @@ void TLcfBattleScene::frameUpdate() {
   if (EventsPending && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0)) EventsPending = false;
 
   TLcfgPartyInfo& party = host_.Party();
-  bool battleTimer = false;
-  for (const TPartyTimer& t : party.Timers) battleTimer = battleTimer || (t.Running && t.InBattle);
-  if (battleTimer) {
+  std::array<bool, 2> inBattle{};
+  for (size_t which = 0; which < 2; ++which) inBattle[which] = party.Timers[which].Running && party.Timers[which].InBattle;
+  if (inBattle[0] || inBattle[1]) {
     party.TickTimers();
+    // A timer that runs out stops itself: it was running a moment ago.
     for (int32_t which = 0; which < 2; ++which)
-      if (party.Timers[static_cast<size_t>(which)].Running && party.Timers[static_cast<size_t>(which)].InBattle &&
-          party.TimerSeconds(which) == 0)
-        requestEnd(brAbort);
+      if (inBattle[static_cast<size_t>(which)] && party.TimerSeconds(which) == 0) requestEnd(brAbort);
   }
   if (host_.System().Scene == kSceneGameOver) requestEnd(brDefeat);
 }

@@ -208,6 +208,44 @@ TEST_F(BattleScene, AConditionOutsideTheFiveKnownOnesIsANormalBattle) {
   }
 }
 
+TEST_F(BattleScene, ATimerRunningOutInBattleAbortsIt) {
+  party().SetTimer(0, 2);
+  party().StartTimer(0, true, true);
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  EXPECT_LT(untilTheMap({}, 2000), 2000);
+  ASSERT_EQ(GameSystem().Scene, kSceneField);
+  frames(10);
+  // Counted as a battle, but none of the three branches is taken.
+  EXPECT_EQ(party().Battles, 1);
+  EXPECT_EQ(party().Victories + party().Escapes + party().Defeats, 0);
+  for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch}) EXPECT_FALSE(on(id)) << id;
+  EXPECT_TRUE(on(kAfterSwitch));
+}
+
+TEST_F(BattleScene, AnEncounterLostEndsTheGame) {
+  goToTheMeadow();
+  form_->SaveData->Hero.EncounterPending = 1;
+  frames(1);
+  ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->LoseHp(1000000, true);
+  untilTheMap({}, 2000);
+  EXPECT_EQ(GameSystem().Scene, kSceneGameOver);
+}
+
+TEST_F(BattleScene, TheAlternativeLayoutAsksForTheFightFirst) {
+  const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings.Layout = 1;
+  goToTheMeadow();
+  form_->SaveData->Hero.EncounterPending = 1;
+  frames(1);
+  ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  for (int32_t i = 0; i < 400 && battle().Phase() == 0 && !battle().Rules(); ++i) frames(1);
+  frames(200);
+  EXPECT_EQ(battle().Phase(), 0);  // the party command waits for its key
+  EXPECT_LT(untilTheMap(), 20000);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+  EXPECT_EQ(party().Victories, 1);
+}
+
 TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
   // A sleep that may wear off: the actors are not out for good, yet none can act.
   TLcfStatusItem& sleep = const_cast<TLcfDataBase&>(GameDataBase()).Conditions.Obtain(2);
