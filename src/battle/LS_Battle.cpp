@@ -26,8 +26,7 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
-    "terrain backdrop layers, screen effects and the debug scene are not built yet; the status window's cursor "
-    "does not choose the actor to command (the first ready actor is asked); the gauge layout shows the "
+    "terrain backdrop layers, screen effects and the debug scene are not built yet; the gauge layout shows the "
     "alternative layout's rows; no target pointer or condition line; level-up lines show in the battle message "
     "window";
 
@@ -106,7 +105,12 @@ void TLcfBattleScene::Update() {
     }
     switch (phase_) {
       case 0: partyCommandInput(); break;
-      case 1: runActionQueue(); break;
+      case 1:
+        if (layout_ != 0 && cancelPressed() && status_.Active)
+          backToPartyCommand();
+        else
+          runActionQueue();
+        break;
       case 2:
         commandInput();
         if (phase_ == 2) runActionQueue();

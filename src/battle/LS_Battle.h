@@ -131,6 +131,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void updateGauges();
   void checkEnd();
   void chooseActor(int32_t index);
+  void chooseFromReadyQueue();
+  void backToPartyCommand();
   void partyCommandInput();
   void commandInput();
   void openCommandWindow();

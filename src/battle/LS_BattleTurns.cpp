@@ -133,8 +133,41 @@ void TLcfBattleScene::updateGauges() {
         break;
       }
     }
-    if (readyQueue_[0] >= 0 && !victoryPending_ && !defeatPending_) chooseActor(readyQueue_[0]);
+    if (!victoryPending_ && !defeatPending_) chooseFromReadyQueue();
   }
+}
+
+void TLcfBattleScene::chooseFromReadyQueue() {
+  if (layout_ == 0) {
+    if (readyQueue_[0] >= 0) chooseActor(readyQueue_[0]);
+    return;
+  }
+  // The other layouts: the player picks a ready actor in the status window.
+  if (readyQueue_[0] < 0) {
+    if (status_.Active) status_.SetCursorVisible(false);
+    return;
+  }
+  if (!status_.Active) {
+    status_.SetCursor(readyQueue_[0]);
+    status_.SetActive(true);
+  }
+  for (int32_t index : readyQueue_) {
+    const TLcfgPlayerItem* actor = host_.Party().MemberAt(index);
+    if (actor && rules_->ChoosesAutomatically(*actor)) return chooseActor(index);
+  }
+  const TLcfgPlayerItem* actor = host_.Party().MemberAt(status_.CursorIndex);
+  if (status_.IsReady() && decisionPressed() && actor && actor->Gauge >= kFullGauge &&
+      std::find(readyQueue_.begin(), readyQueue_.end(), status_.CursorIndex) != readyQueue_.end()) {
+    PlaySystemSound(ssDecision);
+    chooseActor(status_.CursorIndex);
+  }
+}
+
+void TLcfBattleScene::backToPartyCommand() {
+  PlaySystemSound(ssCancel);
+  status_.SetCursorVisible(false);
+  openPartyCommand();
+  phase_ = 0;
 }
 
 void TLcfBattleScene::chooseActor(int32_t index) {
@@ -144,6 +177,7 @@ void TLcfBattleScene::chooseActor(int32_t index) {
   phase_ = 2;
   step_ = inCommand;
   pending_.Reset();
+  if (layout_ != 0) status_.SetActive(false);
   if (rules_->ChoosesAutomatically(*actor)) {
     pending_.Kind = akDecideLater;
     pendingCommand_ = -1;
@@ -357,6 +391,13 @@ void TLcfBattleScene::commandInput() {
   const TLcfDataBase& db = GameDataBase();
   switch (step_) {
     case inCommand: {
+      if (layout_ != 0 && cancelPressed()) {  // back to the status window; the actor stays ready
+        PlaySystemSound(ssCancel);
+        command_.Release();
+        chosenIndex_ = -1;
+        phase_ = 1;
+        return;
+      }
       if (!command_.IsReady() || !decisionPressed()) return;
       const TBattleListLine* line = command_.Current();
       if (!line) return;

@@ -6,6 +6,7 @@
 #include "data/DataBaseObj.h"
 #include "game/GameGlobals.h"
 #include "game/GR_System.h"
+#include "input/MultiInput.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 
@@ -63,7 +64,22 @@ void TLcfBattleStatusWindow::Open(int32_t layout, bool compact) {
   const int32_t width = layout == 0 ? 216 : 244;
   Setup(x, compact ? 172 : 160, false, compact ? 68 : 80, width);
   ItemCount = std::min(party_.MemberCount(), kMaxPartySize);
+  CustomCursor = true;
   Refresh();
+}
+
+void TLcfBattleStatusWindow::CustomCursorMove() {
+  const uint32_t repeated = host_.RepeatedButtons();
+  const int32_t step = (repeated & ButtonBit(ibDown)) ? 1 : (repeated & ButtonBit(ibUp)) ? -1 : 0;
+  if (step == 0 || ItemCount <= 0) return;
+  for (int32_t n = 1; n < ItemCount; ++n) {
+    const int32_t index = ((CursorIndex + step * n) % ItemCount + ItemCount) % ItemCount;
+    const TLcfgPlayerItem* actor = party_.MemberAt(index);
+    if (actor && actor->Gauge >= kFullGauge) {
+      CursorIndex = index;
+      return;
+    }
+  }
 }
 
 void TLcfBattleStatusWindow::DrawItemContent(int32_t x, int32_t y, int32_t index) {

@@ -53,6 +53,8 @@ class TLcfBattleStatusWindow : public TLcfWindow {
   void Update() override;
   // The window, then the gauges over it.
   void Draw() override;
+  // Up and down go round the members whose gauge is full.
+  void CustomCursorMove() override;
 
  private:
   TLcfgPartyInfo& party_;
