@@ -78,6 +78,7 @@ void TLcfBattleScene::resetScene() {
   step_ = inCommand;
   pending_.Reset();
   pendingCommand_ = 0;
+  lastCommands_.clear();
   defeatPending_ = victoryPending_ = sequenceDue_ = false;
   endCountdown_ = 0;
   holding_ = false;
@@ -422,6 +423,16 @@ void TLcfBattleScene::Draw() {
   for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&status_, &monsters_, &partyCommand_, &command_, &skills_,
                                                           &items_, &actors_, &message_})
     w->Draw();
+  drawTimers();
+}
+
+void TLcfBattleScene::drawTimers() {
+  const TLcfgPartyInfo& party = host_.Party();
+  TLcfSystemGraphic& skin = host_.System().SkinGraphic();
+  for (int32_t which = 0; which < 2; ++which) {
+    const TPartyTimer& timer = party.Timers[static_cast<size_t>(which)];
+    if (timer.Visible && timer.Running) skin.DrawTimer(which == 0 ? 4 : 276, 4, timer.Frames);
+  }
 }
 
 void TLcfBattleScene::drawBattlers() {

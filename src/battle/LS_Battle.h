@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   int32_t LastTargetKind = 0;
   int32_t LastTargetIndex = -1;
   int32_t LastCommandActor = 0;
+  // The battle command an actor took last in this battle (its id; 0 the row
+  // entry, -1 an actor that chose by itself, 0 before its first command).
+  int32_t LastBattleCommand(int32_t actorId) const;
   // Cleared by the event command that makes the party flee.
   bool MonstersMayAct = true;
   // Troop battle events are to be checked and run.
@@ -126,6 +130,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void defeat();
   void showLines(const std::vector<std::string>& lines);
   void drawBattlers();
+  void drawTimers();
 
   // LS_BattleTurns.cpp: gauges, commands and the action queue.
   void updateGauges();
@@ -171,6 +176,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   TInputStep targetReturn_ = inCommand;  // where cancel in a target list goes
   TLcfgUnitActItem pending_;             // the action being entered
   int32_t pendingCommand_ = 0;           // its battle command id (-1 automatic, 0 row)
+  std::map<int32_t, int32_t> lastCommands_;  // by actor id
   bool defeatPending_ = false, victoryPending_ = false;
   int32_t endCountdown_ = 0;
   bool sequenceDue_ = false;

@@ -23,6 +23,11 @@ constexpr int32_t kGreyed = 3;
 bool TLcfBattleScene::decisionPressed() const { return host_.Input().IsRepeated(ibDecision); }
 bool TLcfBattleScene::cancelPressed() const { return host_.Input().IsPressed(ibCancel); }
 
+int32_t TLcfBattleScene::LastBattleCommand(int32_t actorId) const {
+  auto it = lastCommands_.find(actorId);
+  return it == lastCommands_.end() ? 0 : it->second;
+}
+
 TLcfgPlayerItem* TLcfBattleScene::chosenActor() const { return host_.Party().MemberAt(chosenIndex_); }
 
 bool TLcfBattleScene::inFrontRow(const TLcfgUnitItem& actor) const {
@@ -497,6 +502,7 @@ void TLcfBattleScene::completeCommand() {
   LastTargetKind = pending_.TargetKind;
   LastTargetIndex = pending_.TargetIndex;
   LastCommandActor = actor.Id;
+  lastCommands_[actor.Id] = pendingCommand_;
   closeInputWindows();
   queueActorAction(chosenIndex_);
   chosenIndex_ = -1;

@@ -126,6 +126,14 @@ TEST_F(BattleScene, AMeadowEncounterIsWonWithTheKeysAndTheMapComesBackWithItsMus
   ASSERT_TRUE(battle().Running());
   EXPECT_EQ(system.CurrentMusic.FileName, system.GetMusic(smBattle).FileName);
 
+  // The first command of each actor (attack) is remembered, with its target.
+  keys_.Down = {vk::kReturn};
+  for (int32_t i = 0; i < 5000 && battle().LastCommandActor <= 0; ++i) ASSERT_TRUE(form_->RunFrame());
+  ASSERT_GT(battle().LastCommandActor, 0);
+  EXPECT_EQ(battle().LastBattleCommand(battle().LastCommandActor), 1);
+  EXPECT_EQ(battle().LastTargetKind, tkOneMonster);
+  EXPECT_EQ(battle().LastTargetIndex, 0);
+
   EXPECT_LT(untilTheMap(), 20000);
   ASSERT_EQ(system.Scene, kSceneField);
   EXPECT_FALSE(battle().Running());
