@@ -26,9 +26,8 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
-    "terrain backdrop layers, screen effects and the debug scene are not built yet; the gauge layout shows the "
-    "alternative layout's rows; no target pointer or condition line; level-up lines show in the battle message "
-    "window";
+    "terrain backdrop layers, screen effects and the debug scene are not built yet; no target pointer or "
+    "condition line; level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
   switch (result) {

@@ -25,6 +25,11 @@ std::string formatNumber(const char* format, int32_t n) {
 
 }  // namespace
 
+int32_t BarFill(int32_t value, int32_t maximum) {
+  if (maximum <= 0) return 0;
+  return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(value) * 25 / maximum, 0, 25));
+}
+
 // ---- list
 
 void TLcfBattleListWindow::Open(int32_t x, int32_t y, int32_t width, int32_t height,
@@ -108,6 +113,7 @@ void TLcfBattleStatusWindow::Update() {
 }
 
 void TLcfBattleStatusWindow::Draw() {
+  if (layout_ == 2) return drawGaugeLayout();
   TLcfWindow::Draw();
   if (!IsReady()) return;
   TLcfSystemGraphic& skin = host_.SystemGraphic();
@@ -121,6 +127,27 @@ void TLcfBattleStatusWindow::Draw() {
       skin.DrawGauge(gaugeX, y, 2, fill);
     else
       skin.DrawGaugeTranslucent(gaugeX, y, fill);
+  }
+}
+
+void TLcfBattleStatusWindow::drawGaugeLayout() {
+  if (!IsOpen()) return;
+  TLcfSystemGraphic& skin = host_.SystemGraphic();
+  const int32_t r = Y + rowStart_;
+  for (int32_t i = 0; i < ItemCount; ++i) {
+    const TLcfgPlayerItem* actor = party_.MemberAt(i);
+    if (!actor) continue;
+    const int32_t x = X + 80 * i;
+    party_.DrawFace(i, host_.Screen(), x, r + rowDistance_);
+    auto digitsAt = [x](int32_t n, int32_t widest) {
+      const int32_t digits = static_cast<int32_t>(std::to_string(std::max(n, 0)).size());
+      return x + 64 - 8 * (std::min(digits, widest) - 1);
+    };
+    skin.DrawGauge(x + 48, r + rowDistance_, 0, BarFill(actor->Hp, actor->GetMaxHp()));
+    skin.DrawNumber(digitsAt(actor->Hp, 4), r + rowDistance_, actor->Hp);
+    skin.DrawGauge(x + 48, r + 2 * rowDistance_, 1, BarFill(actor->Sp, actor->GetMaxSp()));
+    skin.DrawNumber(digitsAt(actor->Sp, 3), r + 2 * rowDistance_, actor->Sp);
+    skin.DrawGauge(x + 48, r + 3 * rowDistance_, 2, BarFill(actor->Gauge, kFullGauge));
   }
 }
 

@@ -14,6 +14,9 @@ namespace veldra {
 
 class TLcfgPartyInfo;
 
+// The fill (0..25) of an HP or SP bar; an empty bar when the maximum is 0.
+int32_t BarFill(int32_t value, int32_t maximum);
+
 // One line of a list: a text on the left, an optional text on the right
 // (a count, a cost), both in the line's colour.
 struct TBattleListLine {
@@ -41,7 +44,8 @@ class TLcfBattleListWindow : public TLcfWindow {
 };
 
 // The party members with name, condition, HP (and SP outside the traditional
-// layout) and their active-time gauge.
+// layout) and their active-time gauge; in the gauge layout, without a window,
+// each member's face with HP, SP and time bars in a column of its own.
 class TLcfBattleStatusWindow : public TLcfWindow {
  public:
   TLcfBattleStatusWindow(TWindowHost& host, TLcfgPartyInfo& party) : TLcfWindow(host), party_(party) {}
@@ -57,6 +61,8 @@ class TLcfBattleStatusWindow : public TLcfWindow {
   void CustomCursorMove() override;
 
  private:
+  void drawGaugeLayout();
+
   TLcfgPartyInfo& party_;
   int32_t layout_ = 0;
   int32_t rowStart_ = 8;

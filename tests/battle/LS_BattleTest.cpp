@@ -240,18 +240,23 @@ TEST_F(BattleScene, AnEncounterLostEndsTheGame) {
   EXPECT_EQ(GameSystem().Scene, kSceneGameOver);
 }
 
-TEST_F(BattleScene, TheAlternativeLayoutAsksForTheFightFirst) {
-  const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings.Layout = 1;
+TEST_F(BattleScene, TheAlternativeAndGaugeLayoutsAskForTheFightFirst) {
   goToTheMeadow();
-  form_->SaveData->Hero.EncounterPending = 1;
-  frames(1);
-  ASSERT_EQ(GameSystem().Scene, kSceneBattle);
-  for (int32_t i = 0; i < 400 && battle().Phase() == 0 && !battle().Rules(); ++i) frames(1);
-  frames(200);
-  EXPECT_EQ(battle().Phase(), 0);  // the party command waits for its key
-  EXPECT_LT(untilTheMap(), 20000);
-  EXPECT_EQ(GameSystem().Scene, kSceneField);
-  EXPECT_EQ(party().Victories, 1);
+  for (int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings.Layout = layout;
+    for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->FullRecover();
+    const int32_t victories = party().Victories;
+    form_->SaveData->Hero.EncounterPending = 1;
+    frames(1);
+    ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+    frames(300);
+    EXPECT_EQ(battle().Phase(), 0);  // the party command waits for its key
+    EXPECT_LT(untilTheMap(), 20000);
+    EXPECT_EQ(GameSystem().Scene, kSceneField);
+    EXPECT_EQ(party().Victories, victories + 1);
+    frames(10);
+  }
 }
 
 TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
