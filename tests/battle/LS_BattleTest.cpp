@@ -240,6 +240,29 @@ TEST_F(BattleScene, AnEncounterLostEndsTheGame) {
   EXPECT_EQ(GameSystem().Scene, kSceneGameOver);
 }
 
+TEST_F(BattleScene, AnEncounterLostWithDefeatHandlingSendsThePartyToItsPlace) {
+  TLcfBattle& settings = const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings;
+  settings.DefeatHandling = 1;
+  settings.DefeatTeleport = 1;
+  settings.DefeatMap = 1;
+  settings.DefeatX = 5;
+  settings.DefeatY = 6;
+  settings.DefeatDirection = 2;
+  goToTheMeadow();
+  form_->SaveData->Hero.EncounterPending = 1;
+  frames(1);
+  ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->LoseHp(1000000, true);
+  untilTheMap({}, 2000);
+  ASSERT_EQ(GameSystem().Scene, kSceneField);
+  frames(30);
+  EXPECT_EQ(party().Defeats, 1);
+  const TLcfgParty& hero = form_->SaveData->Hero;
+  EXPECT_EQ(hero.MapId, 1);
+  EXPECT_EQ(hero.X, 5);
+  EXPECT_EQ(hero.Y, 6);
+}
+
 TEST_F(BattleScene, TheAlternativeAndGaugeLayoutsAskForTheFightFirst) {
   goToTheMeadow();
   for (int32_t layout : {1, 2}) {
