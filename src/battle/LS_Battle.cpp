@@ -182,11 +182,7 @@ void TLcfBattleScene::start() {
   runBattleEvents(3);
   message_.Release();
   status_.Open(layout_, compact_);
-  if (layout_ == 0) {
-    openMonsterTargets();
-    monsters_.SetActive(false);
-    monsters_.SetCursorVisible(false);
-  }
+  refreshMonsterList();
   openPartyCommand();
   phase_ = 0;
 }
@@ -299,7 +295,10 @@ void TLcfBattleScene::ShowMessage(const std::string& text, int32_t minFrames, in
   waitFrames(minFrames, maxFrames);
 }
 
-void TLcfBattleScene::ClearMessageLines() { message_.ClearFrom(1); }
+void TLcfBattleScene::ClearMessageLines() {
+  message_.ClearFrom(1);
+  messageLine_ = std::min(messageLine_, 1);
+}
 
 void TLcfBattleScene::PlayAnimation(int32_t, const std::vector<TLcfgUnitItem*>&) { waitFrames(0, 20); }
 

@@ -143,6 +143,10 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void openCommandWindow();
   void openSkillWindow(int32_t command);
   void openItemWindow();
+  // The traditional layout's monster window lists the living monsters; the
+  // target choice uses the same list.
+  void showMonsterList();
+  void refreshMonsterList();
   void openMonsterTargets();
   void openActorTargets();
   void takeSkill(int32_t skill);

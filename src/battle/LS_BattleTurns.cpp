@@ -73,7 +73,7 @@ void TLcfBattleScene::checkEnd() {
     victoryPending_ = true;
     endCountdown_ = 60;
     closeInputWindows();
-    if (layout_ == 0) openMonsterTargets(), monsters_.SetCursorVisible(false);
+    phase_ = 1;
   }
 }
 
@@ -293,7 +293,7 @@ void TLcfBattleScene::openItemWindow() {
   step_ = inItem;
 }
 
-void TLcfBattleScene::openMonsterTargets() {
+void TLcfBattleScene::showMonsterList() {
   std::vector<TBattleListLine> lines;
   for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
     const TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
@@ -305,6 +305,15 @@ void TLcfBattleScene::openMonsterTargets() {
     monsters_.Open(0, compact_ ? 172 : 160, 104, compact_ ? 68 : 80, std::move(lines));
   else
     monsters_.Open(0, 0, 160, 80, std::move(lines));
+}
+
+void TLcfBattleScene::refreshMonsterList() {
+  if (layout_ != 0 || step_ == inMonsterTarget || !rules_) return;
+  showMonsterList();
+}
+
+void TLcfBattleScene::openMonsterTargets() {
+  showMonsterList();
   monsters_.SetActive(true);
   step_ = inMonsterTarget;
 }
@@ -320,13 +329,9 @@ void TLcfBattleScene::openActorTargets() {
 
 void TLcfBattleScene::closeInputWindows() {
   for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&command_, &skills_, &items_, &actors_}) w->Release();
-  if (layout_ != 0 || step_ == inMonsterTarget) monsters_.Release();
-  if (layout_ == 0 && rules_ && !monsters_.IsOpen() && endState_ == 0) {
-    openMonsterTargets();
-    monsters_.SetActive(false);
-    monsters_.SetCursorVisible(false);
-  }
+  if (layout_ != 0) monsters_.Release();
   step_ = inCommand;
+  refreshMonsterList();
 }
 
 void TLcfBattleScene::aimAtScope(int32_t scope) {
@@ -476,12 +481,10 @@ void TLcfBattleScene::commandInput() {
       TLcfBattleListWindow& list = step_ == inMonsterTarget ? monsters_ : actors_;
       if (cancelPressed()) {
         PlaySystemSound(ssCancel);
-        if (step_ == inMonsterTarget && layout_ == 0) {
-          monsters_.SetActive(false);
+        if (step_ == inMonsterTarget && layout_ == 0)
           monsters_.SetCursorVisible(false);
-        } else {
+        else
           list.Release();
-        }
         step_ = targetReturn_;
         TLcfBattleListWindow& back = step_ == inSkill ? skills_ : step_ == inItem ? items_ : command_;
         back.SetActive(true);
@@ -553,6 +556,7 @@ void TLcfBattleScene::runActionQueue() {
   if (acted) {
     message_.Release();
     messageLine_ = 0;
+    refreshMonsterList();
   }
   checkEnd();
 }
