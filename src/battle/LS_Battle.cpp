@@ -209,6 +209,7 @@ void TLcfBattleScene::placeActors() {
     actor.X = actor.HomeX = actor.TargetX = x;
     actor.Y = actor.HomeY = actor.TargetY = y;
     actor.Facing = BattlerFacing(condition, k);
+    actor.ImposeArmourConditions();  // with the battle's own conditions of the armour
   }
 }
 
@@ -391,7 +392,14 @@ void TLcfBattleScene::endBattle(int32_t result) {
   if (result == brDefeat) party.CountDefeat();
   host_.RefreshMapEvents();
   system.Scene = kSceneField;
-  for (int32_t i = 0; i < party.MemberCount(); ++i) party.MemberAt(i)->ImposeArmourConditions();
+  // Conditions that worn armour imposes for a battle only go with it.
+  const TLcfStatus& conditions = GameDataBase().Conditions;
+  for (int32_t i = 0; i < party.MemberCount(); ++i)
+    for (int32_t k = 0; k < conditions.Count(); ++k) {
+      const TLcfStatusItem& condition = *conditions.GetItem(k);
+      if (condition.Persistent == 0 && party.MemberAt(i)->HasCondition(condition.Id))
+        party.MemberAt(i)->RemoveCondition(condition.Id);
+    }
   if (result == brDefeat && encounter) {
     if (settings.DefeatTeleport)
       host_.RequestTeleport(settings.DefeatMap, settings.DefeatX, settings.DefeatY, settings.DefeatDirection);

@@ -282,6 +282,28 @@ TEST_F(BattleScene, TheAlternativeAndGaugeLayoutsAskForTheFightFirst) {
   }
 }
 
+TEST_F(BattleScene, AConditionArmourImposesForTheBattleOnlyEndsWithIt) {
+  TLcfDataBase& db = const_cast<TLcfDataBase&>(GameDataBase());
+  TLcfStatusItem& guarded = db.Conditions.Obtain(2);
+  guarded.Name = "Guarded";
+  guarded.Persistent = 0;
+  TLcfItemItem& vest = *db.Items.Find(6);  // "Leather Vest", an armour
+  vest.ConditionMode = 1;
+  vest.Conditions.Count = 2;
+  vest.Conditions.Entries = {0, 1};
+  TLcfgPlayerItem& actor = *party().MemberAt(0);
+  actor.PlaceEquipment(vest.EquipmentSlot(), vest.Id);
+  ASSERT_FALSE(actor.HasCondition(2));
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  frames(5);
+  EXPECT_TRUE(actor.HasCondition(2));
+  for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+  untilTheMap({});
+  ASSERT_EQ(GameSystem().Scene, kSceneField);
+  EXPECT_FALSE(actor.HasCondition(2));
+  EXPECT_TRUE(actor.IsEquipped(vest.Id));
+}
+
 TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
   // A sleep that may wear off: the actors are not out for good, yet none can act.
   TLcfStatusItem& sleep = const_cast<TLcfDataBase&>(GameDataBase()).Conditions.Obtain(2);
