@@ -20,8 +20,8 @@ namespace veldra {
 namespace {
 
 // Vocabulary entries.
-constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpTerm = 7, kGoldPrefixTerm = 8,
-                  kGoldFoundTerm = 9, kItemFoundTerm = 10, kBattleStartTerm = 38, kCurrencyTerm = 95;
+constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpTerm = 7, kGoldFoundTerm = 8,
+                  kItemFoundPrefixTerm = 9, kItemFoundSuffixTerm = 10, kBattleStartTerm = 38, kCurrencyTerm = 95;
 
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
@@ -319,12 +319,12 @@ void TLcfBattleScene::victory() {
   TBattleRewards rewards = rules_->Troop.CollectRewards();
   std::vector<std::string> lines = {words.Term(kVictoryTerm)};
   if (rewards.Exp > 0) lines.push_back(std::to_string(rewards.Exp) + words.Term(kExpTerm));
+  // Built by joining the texts: a vocabulary entry is never a format.
   if (rewards.Gold > 0)
-    lines.push_back(words.Term(kGoldPrefixTerm) + std::to_string(rewards.Gold) + words.Term(kCurrencyTerm) +
-                    words.Term(kGoldFoundTerm));
+    lines.push_back(std::to_string(rewards.Gold) + words.Term(kCurrencyTerm) + words.Term(kGoldFoundTerm));
   for (int32_t item : rewards.Items)
     if (const TLcfItemItem* found = GameDataBase().Items.Find(item))
-      lines.push_back(found->Name + words.Term(kItemFoundTerm));
+      lines.push_back(words.Term(kItemFoundPrefixTerm) + found->Name + words.Term(kItemFoundSuffixTerm));
   showLines(lines);
 
   TCollectedLines levelUps;

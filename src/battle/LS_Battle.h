@@ -85,6 +85,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   bool Running() const { return rules_ != nullptr; }
   TBattleRules* Rules() const { return rules_.get(); }
   const std::vector<int32_t>& ReadyQueue() const { return readyQueue_; }
+  const TLcfBattleMessageWindow& MessageWindow() const { return message_; }
 
   // What the last completed actor command aims at; troop events read them.
   int32_t LastTargetKind = 0;

@@ -80,6 +80,7 @@ class TLcfBattleMessageWindow : public TLcfWindow {
   // Lines from `line` on are cleared; the window closes when none is left.
   void ClearFrom(int32_t line);
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
+  const std::vector<std::string>& Lines() const { return lines_; }
   void Release() override;
 
  private:

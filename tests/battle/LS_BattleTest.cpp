@@ -174,6 +174,28 @@ TEST_F(BattleScene, TheGolemEventBattleTakesTheBranchOfItsOutcome) {
   }
 }
 
+TEST_F(BattleScene, TheVictoryReportsTheRewardsAndTheyArrive) {
+  const int32_t gold = party().Gold;
+  const int32_t charms = party().CountItem(9);
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  frames(5);
+  battle().Rules()->Troop.MonsterAt(0).LoseHp(1000000, true);
+  // The report shows within one frame of the main loop: watch every frame waited.
+  std::vector<std::string> shown;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    if (battle().MessageWindow().LineCount() > static_cast<int32_t>(shown.size())) shown = battle().MessageWindow().Lines();
+  };
+  // The Stone Golem: 120 experience, 200 gold and its Lucky Charm, always dropped.
+  const std::vector<std::string> expected = {"Victory!", "120 experience gained.",
+                                             "200" + GameDataBase().Vocabulary.Term(95) + " coins found.",
+                                             "Found Lucky Charm!"};
+  untilTheMap({});
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(party().Gold, gold + 200);
+  EXPECT_EQ(party().CountItem(9), charms + 1);
+}
+
 TEST_F(BattleScene, TheRunCommandEscapesAFirstStrikeBattle) {
   struct Case {
     int32_t EscapeMode;
