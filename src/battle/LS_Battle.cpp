@@ -27,7 +27,7 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
     "terrain backdrop layers, screen effects and the debug scene are not built yet; no target pointer or "
-    "condition line; level-up lines show in the battle message window";
+    "condition line; the windows do not slide; level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
   switch (result) {
@@ -91,6 +91,7 @@ void TLcfBattleScene::resetScene() {
   for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&status_, &partyCommand_, &command_, &monsters_, &actors_,
                                                           &skills_, &items_, &message_})
     w->Release();
+  skills_.CursorIndex = items_.CursorIndex = 0;  // the lists remember their place for one battle
   host_.Interpreter().Clear();
 }
 
