@@ -587,6 +587,19 @@ TEST_F(Interpreter, TheBattleOutcomeCasesEnterTheirBranch) {
   }
 }
 
+TEST_F(Interpreter, BattleEventsRunOnlyWhileAMonsterLives) {
+  TLcfgBattleScripter events;
+  EXPECT_FALSE(events.UpdateBattle(true));  // nothing to run
+  events.Push(0, list({{scControlSwitches, 0, {0, 5, 5, 0}}, {scControlSwitches, 0, {0, 6, 6, 0}}}));
+  EXPECT_TRUE(events.UpdateBattle(false));
+  EXPECT_EQ(events.TopFrame()->Index, 0);
+  EXPECT_FALSE(world_.System().GetSwitch(5));
+  EXPECT_FALSE(events.UpdateBattle(true));  // ran to its end within the frame
+  EXPECT_FALSE(events.IsRunning());
+  EXPECT_TRUE(world_.System().GetSwitch(5));
+  EXPECT_TRUE(world_.System().GetSwitch(6));
+}
+
 TEST_F(Interpreter, ResolvesCharacterIds) {
   addEvent(7, 1, 1, list({}));
   TLcfgScriptData& frame = world_.Foreground.Push(7, list({}));
