@@ -26,8 +26,8 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
-    "terrain backdrop layers, screen effects and the debug scene are not built yet; no target pointer or "
-    "condition line; the windows do not slide; level-up lines show in the battle message window";
+    "terrain backdrop layers, screen effects and the debug scene are not built yet; no condition line while "
+    "a target is chosen; the windows do not slide; level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
   switch (result) {
@@ -427,10 +427,34 @@ void TLcfBattleScene::Draw() {
   screen.FillColor(screen.Bounds(), 0, 0, 0);
   if (backdrop_.Width() > 0) screen.DrawSheet(0, 0, backdrop_.Bounds(), backdrop_);
   drawBattlers();
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&status_, &monsters_, &partyCommand_, &command_, &skills_,
-                                                          &items_, &actors_, &message_})
+  // The monster list lies under the command window, and over it while a target is chosen.
+  const bool targeting = step_ == inMonsterTarget;
+  if (!targeting) monsters_.Draw();
+  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&status_, &partyCommand_, &command_, &skills_, &items_})
     w->Draw();
+  if (targeting) monsters_.Draw();
+  actors_.Draw();
+  message_.Draw();
+  drawPointer();
   drawTimers();
+}
+
+void TLcfBattleScene::drawPointer() {
+  if (!rules_) return;
+  TLcfSystemGraphic& skin = host_.System().SkinGraphic();
+  TLcfgPartyInfo& party = host_.Party();
+  if (phase_ == 2 && step_ == inMonsterTarget && monsters_.Active) {
+    if (const TBattleListLine* line = monsters_.Current()) {
+      const TLcfgMonsterItem& m = rules_->Troop.MonsterAt(line->Value);
+      skin.DrawAnimatedIcon(m.X + m.Sprite.Width() / 2, m.Y, monsters_.FrameCounter, 0);
+    }
+  } else if (phase_ == 2 && step_ == inActorTarget && actors_.Active) {
+    if (const TBattleListLine* line = actors_.Current())
+      if (const TLcfgPlayerItem* a = party.MemberAt(line->Value)) skin.DrawAnimatedIcon(a->X - 24, a->Y, actors_.FrameCounter, 0);
+  } else if (status_.Active && status_.CursorVisible) {
+    if (const TLcfgPlayerItem* a = party.MemberAt(status_.CursorIndex))
+      skin.DrawAnimatedIcon(a->X, a->Y - 40, status_.FrameCounter, 1);
+  }
 }
 
 void TLcfBattleScene::drawTimers() {

@@ -132,6 +132,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void showLines(const std::vector<std::string>& lines);
   void drawBattlers();
   void drawTimers();
+  // The animated pointer at the target or the actor under the status cursor.
+  void drawPointer();
 
   // LS_BattleTurns.cpp: gauges, commands and the action queue.
   void updateGauges();
