@@ -180,7 +180,7 @@ class ProgramBattleTest : public Program {
   void SetUp() override {
     if (!std::filesystem::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
     std::ofstream(home_.Path() + "hold.txt") << "0 decision\n";
-    std::ofstream(home_.Path() + "none.txt") << "0 -\n";
+    std::ofstream(home_.Path() + "pick.txt") << "0 -\n700 decision\n701 -\n";
   }
   // The game's exit status and its "battle ended" notes.
   std::pair<Result, std::vector<std::string>> battleTest(const std::string& game, int32_t troop, int32_t frames,
@@ -215,14 +215,15 @@ TEST_F(ProgramBattleTest, AFrameCapEndsABattleAsAborted) {
 }
 
 TEST_F(ProgramBattleTest, TheBattleLooksAsStored) {
-  // No key: frame 100 shows the battle-start message, frame 700 the first actor's commands.
+  // No key: frame 100 shows the battle-start message, frame 700 the first actor's commands; a press of
+  // the decision key takes the attack, and frame 730 shows the choice of its target.
   const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/app/pictures/";
-  auto [r, ended] = battleTest(kDemo, 1, 800,
-                               "--screenshot 100:" + home_.Path() + "battle-100.png --screenshot 700:" + home_.Path() +
-                                   "battle-700.png",
-                               "none.txt");
+  std::string shots;
+  for (const char* frame : {"100", "700", "730"})
+    shots += std::string(" --screenshot ") + frame + ":" + home_.Path() + "battle-" + frame + ".png";
+  auto [r, ended] = battleTest(kDemo, 1, 800, shots, "pick.txt");
   ASSERT_EQ(r.status, 0) << r.output;
-  for (const char* name : {"battle-100.png", "battle-700.png"}) {
+  for (const char* name : {"battle-100.png", "battle-700.png", "battle-730.png"}) {
     std::vector<uint8_t> png = platform::ReadFileBytes(home_.Path() + name);
     if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored + name, png);
     EXPECT_TRUE(png == platform::ReadFileBytes(stored + name)) << "the battle differs from " << name;
