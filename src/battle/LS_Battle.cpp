@@ -26,8 +26,8 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
-    "terrain backdrop layers, screen effects and the debug scene are not built yet; no condition line while "
-    "a target is chosen; the windows do not slide; level-up lines show in the battle message window";
+    "terrain backdrop layers, screen effects and the debug scene are not built yet; the windows do not slide; "
+    "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
   switch (result) {
@@ -57,7 +57,8 @@ TLcfBattleScene::TLcfBattleScene(TBattleHost& host)
       actors_(host.Windows()),
       skills_(host.Windows()),
       items_(host.Windows()),
-      message_(host.Windows()) {}
+      message_(host.Windows()),
+      conditionLine_(host.Windows()) {}
 
 TLcfBattleScene::~TLcfBattleScene() = default;
 
@@ -89,7 +90,7 @@ void TLcfBattleScene::resetScene() {
   LastTargetIndex = -1;
   LastCommandActor = 0;
   for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&status_, &partyCommand_, &command_, &monsters_, &actors_,
-                                                          &skills_, &items_, &message_})
+                                                          &skills_, &items_, &message_, &conditionLine_})
     w->Release();
   skills_.CursorIndex = items_.CursorIndex = 0;  // the lists remember their place for one battle
   host_.Interpreter().Clear();
@@ -434,7 +435,10 @@ void TLcfBattleScene::Draw() {
     w->Draw();
   if (targeting) monsters_.Draw();
   actors_.Draw();
-  message_.Draw();
+  if (conditionLine_.IsOpen())
+    conditionLine_.Draw();  // in place of the battle messages
+  else
+    message_.Draw();
   drawPointer();
   drawTimers();
 }

@@ -86,6 +86,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   TBattleRules* Rules() const { return rules_.get(); }
   const std::vector<int32_t>& ReadyQueue() const { return readyQueue_; }
   const TLcfBattleMessageWindow& MessageWindow() const { return message_; }
+  const TLcfBattleConditionLine& ConditionLine() const { return conditionLine_; }
 
   // What the last completed actor command aims at; troop events read them.
   int32_t LastTargetKind = 0;
@@ -157,6 +158,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void aimAtScope(int32_t scope);
   void completeCommand();
   void closeInputWindows();
+  // The condition line follows the monster under the target cursor.
+  void updateConditionLine();
   void queueActorAction(int32_t partyIndex);
   void beginMonsterTurn(TLcfgMonsterItem& monster);
   void runActionQueue();
@@ -200,6 +203,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   TLcfBattleListWindow skills_;
   TLcfBattleListWindow items_;
   TLcfBattleMessageWindow message_;
+  TLcfBattleConditionLine conditionLine_;
 };
 
 }  // namespace veldra

@@ -327,8 +327,22 @@ void TLcfBattleScene::openActorTargets() {
   step_ = inActorTarget;
 }
 
+void TLcfBattleScene::updateConditionLine() {
+  std::vector<TLcfBattleConditionLine::TLabel> labels;
+  const TBattleListLine* line = step_ == inMonsterTarget && monsters_.Active ? monsters_.Current() : nullptr;
+  if (line && rules_) {
+    TLcfgMonsterItem& monster = rules_->Troop.MonsterAt(line->Value);
+    monster.UpdateShownConditions();
+    for (int32_t id : monster.ShownConditions)
+      if (const TLcfStatusItem* condition = id > 0 ? GameDataBase().Conditions.Find(id) : nullptr)
+        labels.push_back({condition->Name, condition->Color});
+  }
+  conditionLine_.Show(labels);
+}
+
 void TLcfBattleScene::closeInputWindows() {
-  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&command_, &skills_, &items_, &actors_}) w->Release();
+  for (TLcfWindow* w : std::initializer_list<TLcfWindow*>{&command_, &skills_, &items_, &actors_, &conditionLine_})
+    w->Release();
   if (layout_ != 0) monsters_.Release();
   step_ = inCommand;
   refreshMonsterList();
@@ -478,6 +492,7 @@ void TLcfBattleScene::commandInput() {
       return;
     case inMonsterTarget:
     case inActorTarget: {
+      updateConditionLine();
       TLcfBattleListWindow& list = step_ == inMonsterTarget ? monsters_ : actors_;
       if (cancelPressed()) {
         PlaySystemSound(ssCancel);
@@ -485,6 +500,7 @@ void TLcfBattleScene::commandInput() {
           monsters_.SetCursorVisible(false);
         else
           list.Release();
+        conditionLine_.Release();
         step_ = targetReturn_;
         TLcfBattleListWindow& back = step_ == inSkill ? skills_ : step_ == inItem ? items_ : command_;
         back.SetActive(true);

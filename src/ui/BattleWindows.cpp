@@ -151,6 +151,24 @@ void TLcfBattleStatusWindow::drawGaugeLayout() {
   }
 }
 
+// ---- condition line
+
+void TLcfBattleConditionLine::Show(const std::vector<TLabel>& labels) {
+  if (labels.empty()) return Release();
+  if (IsOpen() && labels == labels_) return;  // asked every frame
+  labels_ = labels;
+  Setup(0, 0, false, 32, 320);
+  ItemCount = 0;
+  Refresh();
+  for (size_t slot = 0; slot < labels_.size() && slot < 5; ++slot)
+    DrawText(8 + 54 * static_cast<int32_t>(slot), 8, true, labels_[slot].Color, labels_[slot].Name);
+}
+
+void TLcfBattleConditionLine::Release() {
+  TLcfWindow::Release();
+  labels_.clear();
+}
+
 // ---- message lines
 
 void TLcfBattleMessageWindow::ShowLine(int32_t line, const std::string& text) {

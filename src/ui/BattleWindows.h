@@ -69,6 +69,24 @@ class TLcfBattleStatusWindow : public TLcfWindow {
   int32_t rowDistance_ = 16;
 };
 
+// The conditions of the battler a target choice points at, in one line at
+// the top of the screen: up to five names, each in its colour.
+class TLcfBattleConditionLine : public TLcfWindow {
+ public:
+  using TLcfWindow::TLcfWindow;
+  struct TLabel {
+    std::string Name;
+    int32_t Color = 0;
+    bool operator==(const TLabel&) const = default;
+  };
+  // Opens the line with these labels, or closes it when there are none.
+  void Show(const std::vector<TLabel>& labels);
+  void Release() override;
+
+ private:
+  std::vector<TLabel> labels_;
+};
+
 // Four lines at the top of the screen.
 class TLcfBattleMessageWindow : public TLcfWindow {
  public:

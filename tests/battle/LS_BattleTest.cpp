@@ -196,6 +196,26 @@ TEST_F(BattleScene, TheVictoryReportsTheRewardsAndTheyArrive) {
   EXPECT_EQ(party().CountItem(9), charms + 1);
 }
 
+TEST_F(BattleScene, TheTargetChoiceShowsTheConditionsOfTheMonsterUnderTheCursor) {
+  TLcfStatusItem& dazed = const_cast<TLcfDataBase&>(GameDataBase()).Conditions.Obtain(2);
+  dazed.Name = "Dazed";
+  dazed.Color = 4;
+  startEvent(eventBattle(1, 0, true, true));  // two slimes; the party strikes first
+  for (int32_t i = 0; i < 600 && battle().Phase() != 2; ++i) frames(1);
+  ASSERT_EQ(battle().Phase(), 2);
+  battle().Rules()->Troop.MonsterAt(1).AddCondition(2);
+  frames(10);
+  frames(1, {vk::kReturn});  // attack
+  frames(10);
+  EXPECT_FALSE(battle().ConditionLine().IsOpen());  // the first slime holds none
+  frames(1, {vk::kDown});
+  frames(2);
+  EXPECT_TRUE(battle().ConditionLine().IsOpen());
+  frames(1, {vk::kEscape});
+  frames(2);
+  EXPECT_FALSE(battle().ConditionLine().IsOpen());
+}
+
 TEST_F(BattleScene, TheRunCommandEscapesAFirstStrikeBattle) {
   struct Case {
     int32_t EscapeMode;

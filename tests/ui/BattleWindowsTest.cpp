@@ -47,6 +47,16 @@ TEST_F(BattleWindowTest, MessageLinesBelowANewLineAreCleared) {
   EXPECT_FALSE(message.IsOpen());
 }
 
+TEST_F(BattleWindowTest, TheConditionLineOpensForConditionsOnly) {
+  TLcfBattleConditionLine line(host_);
+  line.Show({{"Poison", 2}, {"Sleep", 4}});
+  EXPECT_TRUE(line.IsOpen());
+  EXPECT_EQ(line.Width, 320);
+  EXPECT_EQ(line.Height, 32);
+  line.Show({});
+  EXPECT_FALSE(line.IsOpen());
+}
+
 TEST_F(BattleWindowTest, AListKeepsItsLinesAndTheCursorOnAnEmptyListNamesNothing) {
   TLcfBattleListWindow list(host_);
   list.Open(0, 160, 76, 80, {{"Attack", 0, "", 1}, {"Defend", 0, "", 3}, {"Run", 3, "", 5}}, 7);
