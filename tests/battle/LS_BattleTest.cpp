@@ -97,7 +97,7 @@ class BattleScene : public testing::Test {
     ASSERT_EQ(GameSystem().Scene, kSceneBattle);
   }
   void goToTheMeadow() {
-    static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]).RequestTeleport(3, 10, 10, 0);
+    static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]).RequestTeleport(3, 12, 13, 0);  // on open grass
     frames(30);
     ASSERT_EQ(form_->SaveData->Hero.MapId, 3);
   }
@@ -112,7 +112,7 @@ class BattleScene : public testing::Test {
   test::TTestKeys keys_;
 };
 
-TEST_F(BattleScene, AMeadowEncounterIsWonWithTheKeysAndTheMapComesBackWithItsMusic) {
+TEST_F(BattleScene, AWalkInTheMeadowMeetsATroopWonWithTheKeysAndTheMapComesBackWithItsMusic) {
   goToTheMeadow();
   TLcfgSystem& system = GameSystem();
   const std::string music = system.CurrentMusic.FileName;
@@ -120,9 +120,13 @@ TEST_F(BattleScene, AMeadowEncounterIsWonWithTheKeysAndTheMapComesBackWithItsMus
   std::vector<int32_t> exp;
   for (int32_t i = 0; i < party().MemberCount(); ++i) exp.push_back(party().MemberAt(i)->Exp);
   const int32_t gold = party().Gold;
-  form_->SaveData->Hero.EncounterPending = 1;
-  frames(1);
-  ASSERT_EQ(system.Scene, kSceneBattle);
+  // A walk back and forth until a troop comes.
+  for (int32_t i = 0; i < 100 && system.Scene == kSceneField; ++i) {
+    keys_.Down = {i % 2 == 0 ? vk::kRight : vk::kLeft};
+    for (int32_t f = 0; f < 48 && system.Scene == kSceneField; ++f) ASSERT_TRUE(form_->RunFrame());
+  }
+  keys_.Down.clear();
+  ASSERT_EQ(system.Scene, kSceneBattle) << "steps taken: " << party().Steps;
   ASSERT_TRUE(battle().Running());
   EXPECT_EQ(system.CurrentMusic.FileName, system.GetMusic(smBattle).FileName);
 
