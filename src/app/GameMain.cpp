@@ -9,7 +9,6 @@
 #include "game/GameRandom.h"
 #include "app/LS_GameOver.h"
 #include "app/GameWorld.h"
-#include "app/LS_Pending.h"
 #include "app/LS_Title.h"
 #include "game/ResourceLookup.h"
 #include "app/RunControl.h"
@@ -205,7 +204,7 @@ void TFormLcfGameMain::FormShow() {
   // The scenes, in id order; those still to come stand in with a placeholder.
   Scenes[kSceneField] = std::make_unique<TLcfFieldScene>();
   Scenes[kSceneMenu] = std::make_unique<TLcfMenuScene>(MenuHost);
-  Scenes[kSceneBattle] = std::make_unique<TLcfPendingScene>(kSceneBattle, "battle");
+  Scenes[kSceneBattle] = std::make_unique<TLcfBattleScene>(BattleHost);
   Scenes[kSceneShop] = std::make_unique<TLcfShopScene>(GameShopHost());
   Scenes[kSceneName] = std::make_unique<TLcfNameScene>(GameNameHost());
   Scenes[kSceneSaveFile] = std::make_unique<TLcfSaveFileScene>(SaveHost);
@@ -264,7 +263,6 @@ void TFormLcfGameMain::SetUpBattleTest() {
   TLcfgSystem& system = GameSystem();
   system.PlayMusic(system.GetMusic(smBattle), false);
   system.PlaySystemSound(ssBattleStart);
-  // The fight itself comes with the battle scene.
 }
 
 void TFormLcfGameMain::NimbusDrawMain() {
@@ -274,6 +272,16 @@ void TFormLcfGameMain::NimbusDrawMain() {
 }
 
 bool TFormLcfGameMain::RunFrame(bool draw) {
+  try {
+    return runScenes(draw);
+  } catch (const ENimbusDrawAbort&) {
+    // The frame limit ends the program: a battle under way ends unfinished.
+    if (GameSystem().Scene == kSceneBattle) static_cast<TLcfBattleScene&>(*Scenes[kSceneBattle]).Abandon();
+    throw;
+  }
+}
+
+bool TFormLcfGameMain::runScenes(bool draw) {
   TLcfgSystem& system = GameSystem();
   for (;;) {
     if (Startup().IsBattleTest && system.Scene != kSceneBattle) {

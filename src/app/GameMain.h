@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleHost.h"
 #include "app/CommandLine.h"
 #include "app/GameHosts.h"
 #include "app/DebugHost.h"
@@ -101,6 +102,7 @@ class TFormLcfGameMain {
   TGameFieldQuery FieldQuery;
   TGameSaveHost SaveHost;
   TGameDebugHost DebugHost;
+  TGameBattleHost BattleHost;
   TBattleRequest BattleRequest;
   TShopRequest ShopRequest;
   TNameRequest NameRequest;
@@ -116,6 +118,7 @@ class TFormLcfGameMain {
 
  private:
   class InputSink;
+  bool runScenes(bool draw);
 
   platform::Platform& os_;
   platform::InputDevices& inputDevices_;

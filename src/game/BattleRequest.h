@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ResultTarget.h"
+
 namespace veldra {
 
 struct TBattleRequest {
@@ -17,6 +19,8 @@ struct TBattleRequest {
   bool FirstStrike = false;
   bool FromEvent = false;
   bool StartedBlack = false;
+  // Receives the outcome: 0 victory, 1 escape, 2 defeat, 3 aborted; none for encounters.
+  TResultTarget ResultTarget;
 };
 
 }  // namespace veldra

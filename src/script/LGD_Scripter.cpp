@@ -411,4 +411,28 @@ void TLcfgBattleScripter::EndScript() {
   FieldWorld().Input().Flush();
 }
 
+bool TLcfgBattleScripter::UpdateBattle(bool monstersAlive) {
+  TFieldWorld& world = FieldWorld();
+  TLcfMessageWindow& window = world.MessageWindow();
+  TLcfMessagePool& pool = world.MessagePool();
+  for (int32_t pass = 0; pass < kPassLimit; ++pass) {
+    if (!IsRunning()) return false;
+    if (WaitFrames > 0) {
+      --WaitFrames;
+      return true;
+    }
+    if (pool.Count() > 0) {
+      if (window.IsOpen() && window.State() != 1) return true;
+      if (window.FeedFromPool(pool)) WaitingForMessage = 1;
+      return true;
+    }
+    if (WaitingForMessage && window.IsOpen()) return true;
+    WaitingForMessage = 0;
+    if (CountTime) ++TimeCount;
+    if (!monstersAlive) return true;
+    if (!ExecuteNext()) return false;
+  }
+  return true;
+}
+
 }  // namespace veldra

@@ -179,6 +179,8 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void refreshEventsAfterCommand() { refreshEvents_ = true; }
   void checkGameOverAfterCommand() { checkGameOver_ = true; }
   void finishCommand();
+  // The event battle: the battle request from the line, then the battle scene.
+  void startEventBattle(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void changeFace(const TLcfEventScriptLine& line);
   void conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool conditionHolds(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
@@ -242,6 +244,10 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   // Ends the top frame, then flushes the input.
   void EndScript() override;
   bool RunsInBattle() const override { return true; }
+  // One battle frame. `monstersAlive`: some troop member lives (with none,
+  // nothing is executed). False when the events have stopped for now (the
+  // stack is empty or a command made them wait).
+  bool UpdateBattle(bool monstersAlive);
 
   // Per troop page (PageFlags[page - 1]): the page has been started since
   // the flags were last cleared.

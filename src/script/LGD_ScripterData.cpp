@@ -220,6 +220,10 @@ bool TLcfgBaseScripter::executeGameCommand(TLcfgScriptData& frame, const TLcfEve
     case scStartNameEntry: startNameEntry(line); return true;
     case scOpenMainMenu: system.Scene = kSceneMenu; return true;
     case scOpenSaveMenu: world.OpenSaveScene(); return true;
+    case scStartEventBattle: startEventBattle(frame, line); return true;
+    case scBattleVictoryCase: enterOrSkip(frame, line, 0); return true;
+    case scBattleEscapeCase: enterOrSkip(frame, line, 1); return true;
+    case scBattleDefeatCase: enterOrSkip(frame, line, 2); return true;
   }
   return executeActorCommand(line);
 }

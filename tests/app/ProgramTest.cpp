@@ -1,9 +1,11 @@
 // The real program, run headless as a user or a script would run it.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <set>
 #include <filesystem>
@@ -171,12 +173,89 @@ TEST_F(Program, BattleTestReadsItsNumbers) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_NE(bad.output.find("Event script referenced a monster group that does not exist."), std::string::npos)
       << bad.output;
-  // The battle scene is still a placeholder: the test ends as if the party had escaped.
-  Result good = run(base + "1 0 0 0");
+  // The game's database has no actors: the battle ends at once as an escape, and so does the test.
+  Result good = run("--headless --frames 300 --trace " + game.Path() + "t.txt --game " + game.Path() +
+                    " BattleTest x x 1 0 0 0");
   EXPECT_EQ(good.status, 0) << good.output;
   std::vector<std::string> trace = lines(game.Path() + "t.txt");
   ASSERT_FALSE(trace.empty());
-  EXPECT_NE(trace.back().find("note=the battle scene (2) is not built yet"), std::string::npos) << trace.back();
+  EXPECT_LT(trace.size(), 300u);
+  EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [](const std::string& line) {
+    return line.find("note=battle ended: escape turns=0") != std::string::npos;
+  }));
+}
+
+// The battle test of the demo game with the decision key held from the start:
+// every actor attacks the first monster until the battle ends.
+class ProgramBattleTest : public Program {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
+    std::ofstream(home_.Path() + "hold.txt") << "0 decision\n";
+    std::ofstream(home_.Path() + "pick.txt") << "0 -\n700 decision\n701 -\n";
+  }
+  // The game's exit status and its "battle ended" notes.
+  std::pair<Result, std::vector<std::string>> battleTest(const std::string& game, int32_t troop, int32_t frames,
+                                                         const std::string& more = "",
+                                                         const std::string& input = "hold.txt") {
+    Result r = run("--headless --seed 11 --frames " + std::to_string(frames) + " --input " + home_.Path() + input +
+                       " --trace " + home_.Path() + "t.txt " + more + " --game " + game +
+                       " BattleTest HideTitle Window " + std::to_string(troop) + " 0 0 0",
+                   emptyPackage());
+    std::vector<std::string> ended;
+    for (const std::string& line : lines(home_.Path() + "t.txt"))
+      if (line.find("note=battle ended: ") != std::string::npos) ended.push_back(line.substr(line.find("note=")));
+    return {r, ended};
+  }
+  const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
+};
+
+TEST_F(ProgramBattleTest, EveryDemoTroopIsFoughtToItsEnd) {
+  for (int32_t troop = 1; troop <= 4; ++troop) {
+    auto [r, ended] = battleTest(kDemo, troop, 60000);
+    EXPECT_EQ(r.status, 0) << troop << ": " << r.output;
+    ASSERT_EQ(ended.size(), 1u) << troop;
+    EXPECT_EQ(ended[0].rfind("note=battle ended: victory turns=", 0), 0u) << troop << ": " << ended[0];
+  }
+}
+
+TEST_F(ProgramBattleTest, AFrameCapEndsABattleAsAborted) {
+  auto [r, ended] = battleTest(kDemo, 4, 300);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0].rfind("note=battle ended: abort turns=", 0), 0u) << ended[0];
+}
+
+TEST_F(ProgramBattleTest, TheBattleLooksAsStored) {
+  // No key: frame 100 shows the battle-start message, frame 700 the first actor's commands; a press of
+  // the decision key takes the attack, and frame 730 shows the choice of its target.
+  const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/app/pictures/";
+  std::string shots;
+  for (const char* frame : {"100", "700", "730"})
+    shots += std::string(" --screenshot ") + frame + ":" + home_.Path() + "battle-" + frame + ".png";
+  auto [r, ended] = battleTest(kDemo, 1, 800, shots, "pick.txt");
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* name : {"battle-100.png", "battle-700.png", "battle-730.png"}) {
+    std::vector<uint8_t> png = platform::ReadFileBytes(home_.Path() + name);
+    if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored + name, png);
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored + name)) << "the battle differs from " << name;
+  }
+}
+
+TEST_F(ProgramBattleTest, TheRealGamesFightTheirFirstTroops) {
+  VELDRA_REQUIRE_FIXTURES();
+  // Three Daisies has one troop, without members: won at once.
+  auto [r, ended] = battleTest(test::FixtureGamesFolder() + "three-daisies", 1, 3000);
+  EXPECT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], "note=battle ended: victory turns=0");
+  // soto nemuri's troops name monsters its database no longer has: the game's own error.
+  for (int32_t troop = 1; troop <= 5; ++troop) {
+    auto [bad, none] = battleTest(test::FixtureGamesFolder() + "you-may-not", troop, 3000);
+    EXPECT_EQ(bad.status, 1) << troop;
+    EXPECT_NE(bad.output.find("Event script referenced a monster that does not exist."), std::string::npos)
+        << bad.output;
+  }
 }
 
 TEST_F(Program, TitleMusicReachesTheAudioFile) {

@@ -70,6 +70,14 @@ class FieldScene : public testing::Test {
     frames(1, {key});
     frames(1);
   }
+  // Holds the decision key through a battle (each actor attacks the first
+  // monster) until the map is back.
+  void fightBattle() {
+    keys_.Down = {vk::kReturn};
+    for (int32_t i = 0; i < 20000 && GameSystem().Scene == kSceneBattle; ++i) ASSERT_TRUE(form_->RunFrame());
+    keys_.Down.clear();
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+  }
   // Presses decision until the foreground interpreter is idle (the intro's messages).
   void finishEvents() {
     for (int32_t i = 0; i < 200 && (interpreter().IsRunning() || message().IsOpen()); ++i) press(vk::kReturn);
@@ -449,9 +457,9 @@ TEST_F(FieldScene, AnEncounterStartsABattleOfTheTerrainsSpecialKind) {
     EXPECT_GE(request.TroopId, 1);
     EXPECT_EQ(request.TerrainId, hero().TerrainUnder());
     EXPECT_EQ(request.Condition, c.condition) << "flags " << c.flags;
-    // The battle is still a placeholder: it returns at once, as after an escape.
-    frames(30);
-    EXPECT_EQ(GameSystem().Scene, kSceneField);
+    for (int32_t i = 0; i < form_->SaveData->Party.MemberCount(); ++i) form_->SaveData->Party.MemberAt(i)->FullRecover();
+    fightBattle();
+    frames(1);
     EXPECT_EQ(GameSystem().CurrentMusic.FileName, music);
     EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
   }
@@ -467,8 +475,9 @@ TEST_F(FieldScene, TheMapMusicComesBackAfterABattleWithoutFadingIn) {
   const std::string music = system.CurrentMusic.FileName;
   ASSERT_FALSE(music.empty());
   hero().EncounterPending = 1;
-  frames(30);
-  ASSERT_EQ(system.Scene, kSceneField);
+  frames(1);
+  ASSERT_EQ(system.Scene, kSceneBattle);
+  fightBattle();
   EXPECT_EQ(system.BattleReturnMusic.FadeIn, 2500);
   EXPECT_EQ(system.CurrentMusic.FileName, music);
   EXPECT_EQ(system.CurrentMusic.FadeIn, 0);

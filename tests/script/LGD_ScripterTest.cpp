@@ -496,6 +496,92 @@ TEST_F(Interpreter, AnEscapeFromTheLastBattleEndsTheFrame) {
   }
 }
 
+TEST_F(Interpreter, AnEventBattleFillsTheBattleRequest) {
+  world_.DataBase.Terrain.Obtain(3).Backdrop = "Cave";
+  world_.System().SetVariable(7, 12);
+  struct Case {
+    std::vector<int32_t> Params;
+    std::string Text;
+    int32_t Troop, Condition, Terrain, Layout;
+    std::string Backdrop;
+    bool Escape, Defeat, FirstStrike, EndOnEscape;
+  } cases[] = {
+      // Troop 4 on the map's own backdrop, no escape, defeat is game over.
+      {{0, 4, 0, 0, 0, 0}, "", 4, 0, 0, 0, "Meadow", false, false, false, false},
+      // The troop in variable 7, a named backdrop with its layout, escape that ends the event.
+      {{1, 7, 1, 1, 1, 1, 3, 2}, "Ruins", 12, 3, 0, 2, "Ruins", true, true, true, true},
+      // A terrain's backdrop, escape with its own branch; a condition outside the five is normal.
+      {{0, 2, 2, 2, 0, 0, 9, 1, 3}, "", 2, 0, 3, 0, "Cave", true, false, false, false},
+      // A troop source that is neither: troop 0.
+      {{5, 2, 1, 0, 0, 0, 4}, "Sky", 0, 4, 0, 1, "Sky", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text + " troop " + std::to_string(c.Troop));
+    world_.System().MapBattleBackdrop = "Meadow";
+    world_.Request = TBattleRequest{};
+    world_.Request.Condition = 77;  // what an earlier battle left
+    const int32_t starts = world_.BattleStarts;
+    world_.Foreground.Push(0, list({{scStartEventBattle, 0, c.Params, c.Text}}));
+    world_.Foreground.ExecuteNext();
+    const TBattleRequest& r = world_.Request;
+    EXPECT_EQ(world_.BattleStarts, starts + 1);
+    EXPECT_EQ(r.TroopId, c.Troop);
+    EXPECT_EQ(r.Condition, c.Condition);
+    EXPECT_EQ(r.TerrainId, c.Terrain);
+    EXPECT_EQ(r.LayoutVariant, c.Layout);
+    EXPECT_EQ(r.BackdropName, c.Backdrop);
+    EXPECT_EQ(r.EscapeAllowed, c.Escape);
+    EXPECT_EQ(r.DefeatAllowed, c.Defeat);
+    EXPECT_EQ(r.FirstStrike, c.FirstStrike);
+    EXPECT_TRUE(r.FromEvent);
+    EXPECT_EQ(world_.Foreground.EndOnEscape != 0, c.EndOnEscape);
+    // The outcome goes into the branch byte of the command's indent.
+    EXPECT_TRUE(r.ResultTarget.IsLive());
+    r.ResultTarget.Write(2);
+    EXPECT_EQ(world_.Foreground.TopFrame()->Branch(0), 2);
+    world_.Foreground.Clear();
+    EXPECT_FALSE(r.ResultTarget.IsLive());
+  }
+}
+
+TEST_F(Interpreter, TheBattleOutcomeCasesEnterTheirBranch) {
+  for (uint8_t outcome : {0, 1, 2, 3}) {
+    SCOPED_TRACE(outcome);
+    world_.Foreground.Push(0, list({{scStartEventBattle, 0, {0, 1, 0, 2, 1, 0}},
+                                    {scBattleVictoryCase},
+                                    label(1, 1),
+                                    {scBlockEnd, 1},
+                                    {scBattleEscapeCase},
+                                    label(2, 1),
+                                    {scBlockEnd, 1},
+                                    {scBattleDefeatCase},
+                                    label(3, 1),
+                                    {scBlockEnd, 1},
+                                    {scBattleCasesEnd},
+                                    label(4)}));
+    world_.Foreground.ExecuteNext();
+    world_.Request.ResultTarget.Write(outcome);
+    std::vector<int32_t> expected;
+    if (outcome < 3) expected.push_back(outcome + 1);
+    expected.push_back(4);
+    EXPECT_EQ(trace(world_.Foreground), expected);
+    world_.Foreground.Clear();
+  }
+}
+
+TEST_F(Interpreter, BattleEventsRunOnlyWhileAMonsterLives) {
+  TLcfgBattleScripter events;
+  EXPECT_FALSE(events.UpdateBattle(true));  // nothing to run
+  events.Push(0, list({{scControlSwitches, 0, {0, 5, 5, 0}}, {scControlSwitches, 0, {0, 6, 6, 0}}}));
+  EXPECT_TRUE(events.UpdateBattle(false));
+  EXPECT_EQ(events.TopFrame()->Index, 0);
+  EXPECT_FALSE(world_.System().GetSwitch(5));
+  EXPECT_FALSE(events.UpdateBattle(true));  // ran to its end within the frame
+  EXPECT_FALSE(events.IsRunning());
+  EXPECT_TRUE(world_.System().GetSwitch(5));
+  EXPECT_TRUE(world_.System().GetSwitch(6));
+}
+
 TEST_F(Interpreter, ResolvesCharacterIds) {
   addEvent(7, 1, 1, list({}));
   TLcfgScriptData& frame = world_.Foreground.Push(7, list({}));

@@ -1,0 +1,209 @@
+// The battle scene: a side-view battle with active-time gauges. The actors'
+// gauges fill with their agility and a full gauge asks the player for a
+// command (or the actor chooses by itself); the monsters act by their action
+// patterns. Actions are queued and carried out one at a time by the battle
+// rules (party/BattleActions), which show what happens through this scene.
+// The battle ends in victory, defeat, escape or abort, hands out the rewards
+// and returns to the map, or ends a battle test.
+//
+// A battle ends along one path: whatever notices the end (an end condition, a
+// timer, a game over, the escape) asks for it, the request unwinds to Update,
+// and Update ends the battle there, after every caller that used the troop
+// and the rules has let go of them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/NimbusSheet.h"
+#include "game/BattleRequest.h"
+#include "game/LS_Base.h"
+#include "party/BattleActions.h"
+#include "ui/BattleWindows.h"
+
+namespace veldra {
+
+class TLcfgBattleScripter;
+class TLcfgPartyInfo;
+class TLcfgPlayer;
+class TLcfgPlayerItem;
+class TLcfgSystem;
+class TMultiInput;
+
+// What the battle may ask of the game.
+class TBattleHost {
+ public:
+  virtual ~TBattleHost() = default;
+  // The battle a caller asked for (random encounter, event battle, battle test).
+  virtual TBattleRequest& Request() = 0;
+  // True once for each battle asked for; the scene then sets it up anew.
+  virtual bool TakeNewBattle() = 0;
+  virtual TLcfgPartyInfo& Party() = 0;
+  virtual TLcfgPlayer& Actors() = 0;
+  // The global state: switches, the music to resume after the battle, sounds.
+  virtual TLcfgSystem& System() = 0;
+  virtual TLcfgBattleScripter& Interpreter() = 0;
+  virtual TWindowHost& Windows() = 0;
+  virtual TMultiInput& Input() = 0;
+  virtual bool IsBattleTest() = 0;
+  // Back on the map: the events re-check their pages.
+  virtual void RefreshMapEvents() = 0;
+  // The defeat teleport of an encounter.
+  virtual void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) = 0;
+  // The defeat common event of an encounter.
+  virtual void StartCommonEvent(int32_t id) = 0;
+  // The field scene shows itself with a transition.
+  virtual void ShowField(int32_t transition) = 0;
+  // A line of the automated run's trace.
+  virtual void Note(const std::string& text) = 0;
+};
+
+// Battle outcomes as written to the result target.
+enum TBattleResult : int32_t { brVictory = 0, brEscape = 1, brDefeat = 2, brAbort = 3 };
+
+class TLcfBattleScene : public TLcfScene, public TBattleView {
+ public:
+  explicit TLcfBattleScene(TBattleHost& host);
+  ~TLcfBattleScene() override;
+
+  // Forgets the battle under way (the power-on reset).
+  void Reset() override;
+  void Update() override;
+  void Draw() override;
+
+  // The program ends in the middle of a battle (a frame limit): the trace is told.
+  void Abandon();
+
+  // Phase: 0 party command, 1 waiting (gauges running), 2 command input, 4 escaping.
+  int32_t Phase() const { return phase_; }
+  // 0 running, 1 defeat in progress, 2 victory in progress, 3 ended.
+  int32_t EndState() const { return endState_; }
+  bool Running() const { return rules_ != nullptr; }
+  TBattleRules* Rules() const { return rules_.get(); }
+  const std::vector<int32_t>& ReadyQueue() const { return readyQueue_; }
+  const TLcfBattleMessageWindow& MessageWindow() const { return message_; }
+  const TLcfBattleConditionLine& ConditionLine() const { return conditionLine_; }
+
+  // What the last completed actor command aims at; troop events read them.
+  int32_t LastTargetKind = 0;
+  int32_t LastTargetIndex = -1;
+  int32_t LastCommandActor = 0;
+  // The battle command an actor took last in this battle (its id; 0 the row
+  // entry, -1 an actor that chose by itself, 0 before its first command).
+  int32_t LastBattleCommand(int32_t actorId) const;
+  // Cleared by the event command that makes the party flee.
+  bool MonstersMayAct = true;
+  // Troop battle events are to be checked and run.
+  bool EventsPending = false;
+
+  // TBattleView: what the rules show.
+  void PlaySystemSound(TSystemSound which) override;
+  void PlaySound(const TLcfSound& sound) override;
+  void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override;
+  void ShowMessage(const std::string& text, int32_t minFrames, int32_t maxFrames) override;
+  void ClearMessageLines() override;
+  void PlayAnimation(int32_t animation, const std::vector<TLcfgUnitItem*>& targets) override;
+  void ShowMissPopup(TLcfgUnitItem& target) override;
+
+ private:
+  // Thrown to end the battle: caught by Update, which ends it.
+  struct TUnwind {
+    int32_t Result;
+  };
+  enum TInputStep { inCommand, inSkill, inItem, inMonsterTarget, inActorTarget };
+
+  // LS_Battle.cpp: start, frames, drawing and the end.
+  void resetScene();
+  void start();
+  void placeActors();
+  void openPartyCommand();
+  void frameUpdate();
+  void waitFrames(int32_t minFrames, int32_t maxFrames);
+  void runBattleEvents(int32_t moment);
+  [[noreturn]] void requestEnd(int32_t result);
+  // The party gets away: the escape sound, a moment, the end.
+  [[noreturn]] void escape();
+  void endBattle(int32_t result);
+  void victory();
+  void defeat();
+  void showLines(const std::vector<std::string>& lines);
+  void drawBattlers();
+  void drawTimers();
+  // The animated pointer at the target or the actor under the status cursor.
+  void drawPointer();
+
+  // LS_BattleTurns.cpp: gauges, commands and the action queue.
+  void updateGauges();
+  void checkEnd();
+  void chooseActor(int32_t index);
+  void chooseFromReadyQueue();
+  void backToPartyCommand();
+  void partyCommandInput();
+  void commandInput();
+  void openCommandWindow();
+  void openSkillWindow(int32_t command);
+  void openItemWindow();
+  // The traditional layout's monster window lists the living monsters; the
+  // target choice uses the same list.
+  void showMonsterList();
+  void refreshMonsterList();
+  void openMonsterTargets();
+  void openActorTargets();
+  void takeSkill(int32_t skill);
+  void takeItem(int32_t item);
+  void aimAtScope(int32_t scope);
+  void completeCommand();
+  void closeInputWindows();
+  // The condition line follows the monster under the target cursor.
+  void updateConditionLine();
+  void queueActorAction(int32_t partyIndex);
+  void beginMonsterTurn(TLcfgMonsterItem& monster);
+  void runActionQueue();
+  bool carryOutAction(TLcfgUnitItem& battler);
+  bool partyEscapePossible() const;
+  bool inFrontRow(const TLcfgUnitItem& actor) const;
+  bool anyActorCanAct() const;
+  TLcfgPlayerItem* chosenActor() const;
+  bool decisionPressed() const;
+  bool cancelPressed() const;
+
+  TBattleHost& host_;
+  std::unique_ptr<TBattleRules> rules_;
+  TBattleRequest request_;
+  int32_t layout_ = 0;
+  bool compact_ = false;
+  bool started_ = false;
+  int32_t phase_ = 0;
+  int32_t endState_ = 0;
+  std::vector<int32_t> readyQueue_;
+  std::deque<TLcfgUnitItem*> actionQueue_;
+  int32_t chosenIndex_ = -1;
+  TInputStep step_ = inCommand;
+  TInputStep targetReturn_ = inCommand;  // where cancel in a target list goes
+  TLcfgUnitActItem pending_;             // the action being entered
+  int32_t pendingCommand_ = 0;           // its battle command id (-1 automatic, 0 row)
+  std::map<int32_t, int32_t> lastCommands_;  // by actor id
+  bool defeatPending_ = false, victoryPending_ = false;
+  int32_t endCountdown_ = 0;
+  bool sequenceDue_ = false;
+  bool holding_ = false;
+  int32_t messageLine_ = 0;
+  int32_t turns_ = 0;
+  TNimbusSheet backdrop_;
+
+  TLcfBattleStatusWindow status_;
+  TLcfBattleListWindow partyCommand_;
+  TLcfBattleListWindow command_;
+  TLcfBattleListWindow monsters_;
+  TLcfBattleListWindow actors_;
+  TLcfBattleListWindow skills_;
+  TLcfBattleListWindow items_;
+  TLcfBattleMessageWindow message_;
+  TLcfBattleConditionLine conditionLine_;
+};
+
+}  // namespace veldra

@@ -1,0 +1,369 @@
+// The battle scene on the bundled demo game, driven frame by frame as the main
+// loop drives it: a random encounter in the meadow fought with the keys, the
+// Stone Golem's troop as an event battle with its victory, escape and defeat
+// branches, and a battle in which no actor can act.
+#include "battle/LS_Battle.h"
+
+#include <filesystem>
+
+#include "app/GameMain.h"
+#include "data/DataBaseObj.h"
+#include "field/LGD_Party.h"
+#include "field/LS_Field.h"
+#include "game/GameGlobals.h"
+#include "party/LGD_PartyInfo.h"
+#include "party/LGD_Player.h"
+#include "platform/KeyCodes.h"
+#include "script/LGD_Scripter.h"
+#include "field/FieldWorldSupport.h"
+#include "support/HeadlessGame.h"
+#include "support/TestSupport.h"
+#include "ui/GameMessage.h"
+
+namespace veldra {
+namespace {
+
+namespace vk = platform::vk;
+
+const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
+constexpr int32_t kGolemTroop = 4;
+// Switches beyond the demo's own, set by the branches of the test's battle event.
+constexpr int32_t kVictorySwitch = 41, kEscapeSwitch = 42, kDefeatSwitch = 43, kAfterSwitch = 44;
+
+struct TLine {
+  int32_t Code, Indent;
+  std::vector<int32_t> Params;
+};
+
+TLine switchOn(int32_t id, int32_t indent) { return {scControlSwitches, indent, {0, id, id, 0}}; }
+
+// The event battle of `troop` with its three branches; each sets its switch.
+// `escape`: 0 not allowed, 1 allowed and ends the event, 2 its own branch.
+std::vector<TLine> eventBattle(int32_t troop, int32_t escape, bool defeatBranch, bool firstStrike) {
+  return {{scStartEventBattle, 0, {0, troop, 0, escape, defeatBranch ? 1 : 0, firstStrike ? 1 : 0, 0}},
+                   {scBattleVictoryCase, 0, {}},
+                   switchOn(kVictorySwitch, 1),
+                   {scBlockEnd, 1, {}},
+                   {scBattleEscapeCase, 0, {}},
+                   switchOn(kEscapeSwitch, 1),
+                   {scBlockEnd, 1, {}},
+                   {scBattleDefeatCase, 0, {}},
+                   switchOn(kDefeatSwitch, 1),
+                   {scBlockEnd, 1, {}},
+                   {scBattleCasesEnd, 0, {}},
+                   switchOn(kAfterSwitch, 0),
+                   {0, 0, {}}};
+}
+
+class BattleScene : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kDemo + "VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built in " << kDemo;
+    headless_ = std::make_unique<test::THeadlessGame>(kDemo, keys_);
+    form_ = headless_->Form.get();
+    GameSystem().Scene = kSceneField;
+    form_->SaveData->NewGame(*form_->MapTree);
+    frames(30);
+    for (int32_t i = 0; i < 200 && (interpreter().IsRunning() || form_->MessageWindow->IsOpen()); ++i) {
+      frames(1, {vk::kReturn});
+      frames(1);
+    }
+  }
+
+  void frames(int32_t n, std::set<int> held = {}) {
+    keys_.Down = std::move(held);
+    for (int32_t i = 0; i < n; ++i) ASSERT_TRUE(form_->RunFrame());
+    keys_.Down.clear();
+  }
+  // Frames with `held` until the map is back (or the frame bound is reached).
+  int32_t untilTheMap(std::set<int> held = {vk::kReturn}, int32_t bound = 20000) {
+    int32_t n = 0;
+    keys_.Down = std::move(held);
+    for (; n < bound && GameSystem().Scene == kSceneBattle; ++n)
+      if (!form_->RunFrame()) break;
+    keys_.Down.clear();
+    return n;
+  }
+  void startEvent(const std::vector<TLine>& lines) {
+    TLcfEventScriptList script;
+    for (const TLine& l : lines) {
+      TLcfEventScriptLine& line = script.Add();
+      line.Code = l.Code;
+      line.Indent = l.Indent;
+      line.Params = l.Params;
+    }
+    interpreter().Push(0, script);
+    frames(1);
+    ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  }
+  void goToTheMeadow() {
+    static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]).RequestTeleport(3, 12, 13, 0);  // on open grass
+    frames(30);
+    ASSERT_EQ(form_->SaveData->Hero.MapId, 3);
+  }
+
+  TLcfBattleScene& battle() { return static_cast<TLcfBattleScene&>(*form_->Scenes[kSceneBattle]); }
+  TLcfgScripter& interpreter() { return form_->SaveData->Interpreter; }
+  TLcfgPartyInfo& party() { return form_->SaveData->Party; }
+  bool on(int32_t id) { return GameSystem().GetSwitch(id) != 0; }
+
+  std::unique_ptr<test::THeadlessGame> headless_;
+  TFormLcfGameMain* form_ = nullptr;
+  test::TTestKeys keys_;
+};
+
+TEST_F(BattleScene, AWalkInTheMeadowMeetsATroopWonWithTheKeysAndTheMapComesBackWithItsMusic) {
+  goToTheMeadow();
+  TLcfgSystem& system = GameSystem();
+  const std::string music = system.CurrentMusic.FileName;
+  ASSERT_FALSE(music.empty());
+  std::vector<int32_t> exp;
+  for (int32_t i = 0; i < party().MemberCount(); ++i) exp.push_back(party().MemberAt(i)->Exp);
+  const int32_t gold = party().Gold;
+  // A walk back and forth until a troop comes.
+  for (int32_t i = 0; i < 100 && system.Scene == kSceneField; ++i) {
+    keys_.Down = {i % 2 == 0 ? vk::kRight : vk::kLeft};
+    for (int32_t f = 0; f < 48 && system.Scene == kSceneField; ++f) ASSERT_TRUE(form_->RunFrame());
+  }
+  keys_.Down.clear();
+  ASSERT_EQ(system.Scene, kSceneBattle) << "steps taken: " << party().Steps;
+  ASSERT_TRUE(battle().Running());
+  EXPECT_EQ(system.CurrentMusic.FileName, system.GetMusic(smBattle).FileName);
+
+  // The first command of each actor (attack) is remembered, with its target.
+  keys_.Down = {vk::kReturn};
+  for (int32_t i = 0; i < 5000 && battle().LastCommandActor <= 0; ++i) ASSERT_TRUE(form_->RunFrame());
+  ASSERT_GT(battle().LastCommandActor, 0);
+  EXPECT_EQ(battle().LastBattleCommand(battle().LastCommandActor), 1);
+  EXPECT_EQ(battle().LastTargetKind, tkOneMonster);
+  EXPECT_EQ(battle().LastTargetIndex, 0);
+
+  EXPECT_LT(untilTheMap(), 20000);
+  ASSERT_EQ(system.Scene, kSceneField);
+  EXPECT_FALSE(battle().Running());
+  EXPECT_EQ(party().Victories, 1);
+  EXPECT_EQ(party().Battles, 1);
+  EXPECT_GT(party().Gold, gold);
+  for (int32_t i = 0; i < party().MemberCount(); ++i)
+    if (party().MemberAt(i)->Hp > 0) EXPECT_GT(party().MemberAt(i)->Exp, exp[static_cast<size_t>(i)]);
+  EXPECT_EQ(system.CurrentMusic.FileName, music);
+  EXPECT_EQ(system.CurrentMusic.FadeIn, 0);
+  EXPECT_EQ(form_->NimbusDraw->ScreenBoard.Brightness, 100);
+}
+
+TEST_F(BattleScene, TheGolemEventBattleTakesTheBranchOfItsOutcome) {
+  struct Case {
+    const char* Name;
+    int32_t Expected;  // the switch of the branch taken
+  } cases[] = {{"victory", kVictorySwitch}, {"defeat", kDefeatSwitch}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch, kAfterSwitch}) GameSystem().SetSwitch(id, 0);
+    for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->FullRecover();
+    startEvent(eventBattle(kGolemTroop, 0, true, false));
+    frames(5);
+    TBattleRules* rules = battle().Rules();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_EQ(rules->Troop.TroopId(), kGolemTroop);
+    if (c.Expected == kVictorySwitch) {
+      for (int32_t i = 0; i < rules->Troop.Size(); ++i) rules->Troop.MonsterAt(i).LoseHp(1000000, true);
+    } else {
+      for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->LoseHp(1000000, true);
+    }
+    EXPECT_LT(untilTheMap({}), 2000);
+    ASSERT_EQ(GameSystem().Scene, kSceneField);  // a defeat the event handles is no game over
+    frames(10);
+    for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch}) EXPECT_EQ(on(id), id == c.Expected) << id;
+    EXPECT_TRUE(on(kAfterSwitch));
+  }
+}
+
+TEST_F(BattleScene, TheVictoryReportsTheRewardsAndTheyArrive) {
+  const int32_t gold = party().Gold;
+  const int32_t charms = party().CountItem(9);
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  frames(5);
+  battle().Rules()->Troop.MonsterAt(0).LoseHp(1000000, true);
+  // The report shows within one frame of the main loop: watch every frame waited.
+  std::vector<std::string> shown;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    if (battle().MessageWindow().LineCount() > static_cast<int32_t>(shown.size())) shown = battle().MessageWindow().Lines();
+  };
+  // The Stone Golem: 120 experience, 200 gold and its Lucky Charm, always dropped.
+  const std::vector<std::string> expected = {"Victory!", "120 experience gained.",
+                                             "200" + GameDataBase().Vocabulary.Term(95) + " coins found.",
+                                             "Found Lucky Charm!"};
+  untilTheMap({});
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(party().Gold, gold + 200);
+  EXPECT_EQ(party().CountItem(9), charms + 1);
+}
+
+TEST_F(BattleScene, TheTargetChoiceShowsTheConditionsOfTheMonsterUnderTheCursor) {
+  TLcfStatusItem& dazed = const_cast<TLcfDataBase&>(GameDataBase()).Conditions.Obtain(2);
+  dazed.Name = "Dazed";
+  dazed.Color = 4;
+  startEvent(eventBattle(1, 0, true, true));  // two slimes; the party strikes first
+  for (int32_t i = 0; i < 600 && battle().Phase() != 2; ++i) frames(1);
+  ASSERT_EQ(battle().Phase(), 2);
+  battle().Rules()->Troop.MonsterAt(1).AddCondition(2);
+  frames(10);
+  frames(1, {vk::kReturn});  // attack
+  frames(10);
+  EXPECT_FALSE(battle().ConditionLine().IsOpen());  // the first slime holds none
+  frames(1, {vk::kDown});
+  frames(2);
+  EXPECT_TRUE(battle().ConditionLine().IsOpen());
+  frames(1, {vk::kEscape});
+  frames(2);
+  EXPECT_FALSE(battle().ConditionLine().IsOpen());
+}
+
+TEST_F(BattleScene, TheRunCommandEscapesAFirstStrikeBattle) {
+  struct Case {
+    int32_t EscapeMode;
+    bool Branch, After;  // the escape branch and the line after the cases run
+  } cases[] = {{2, true, true}, {1, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.EscapeMode);
+    for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch, kAfterSwitch}) GameSystem().SetSwitch(id, 0);
+    startEvent(eventBattle(kGolemTroop, c.EscapeMode, false, true));
+    for (int32_t i = 0; i < 600 && battle().Phase() != 2; ++i) frames(1);
+    ASSERT_EQ(battle().Phase(), 2);
+    frames(10);
+    for (int32_t i = 0; i < 4; ++i) {  // Attack, Skills, Defend, Items, Run
+      frames(1, {vk::kDown});
+      frames(1);
+    }
+    frames(1, {vk::kReturn});
+    EXPECT_LT(untilTheMap({}), 600);
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+    EXPECT_EQ(party().Escapes, c.EscapeMode == 2 ? 1 : 2);
+    EXPECT_EQ(on(kEscapeSwitch), c.Branch);
+    EXPECT_EQ(on(kAfterSwitch), c.After);
+    EXPECT_FALSE(on(kVictorySwitch));
+  }
+}
+
+TEST_F(BattleScene, AConditionOutsideTheFiveKnownOnesIsANormalBattle) {
+  for (int32_t condition : {-1, 5, 99}) {
+    std::vector<TLine> lines = eventBattle(kGolemTroop, 0, true, false);
+    lines[0].Params[6] = condition;
+    startEvent(lines);
+    frames(2);
+    ASSERT_NE(battle().Rules(), nullptr);
+    EXPECT_EQ(battle().Rules()->Formation, 0) << condition;
+    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+    untilTheMap({});
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+  }
+}
+
+TEST_F(BattleScene, ATimerRunningOutInBattleAbortsIt) {
+  party().SetTimer(0, 2);
+  party().StartTimer(0, true, true);
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  EXPECT_LT(untilTheMap({}, 2000), 2000);
+  ASSERT_EQ(GameSystem().Scene, kSceneField);
+  frames(10);
+  // Counted as a battle, but none of the three branches is taken.
+  EXPECT_EQ(party().Battles, 1);
+  EXPECT_EQ(party().Victories + party().Escapes + party().Defeats, 0);
+  for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch}) EXPECT_FALSE(on(id)) << id;
+  EXPECT_TRUE(on(kAfterSwitch));
+}
+
+TEST_F(BattleScene, AnEncounterLostEndsTheGame) {
+  goToTheMeadow();
+  form_->SaveData->Hero.EncounterPending = 1;
+  frames(1);
+  ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->LoseHp(1000000, true);
+  untilTheMap({}, 2000);
+  EXPECT_EQ(GameSystem().Scene, kSceneGameOver);
+}
+
+TEST_F(BattleScene, AnEncounterLostWithDefeatHandlingSendsThePartyToItsPlace) {
+  TLcfBattle& settings = const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings;
+  settings.DefeatHandling = 1;
+  settings.DefeatTeleport = 1;
+  settings.DefeatMap = 1;
+  settings.DefeatX = 5;
+  settings.DefeatY = 6;
+  settings.DefeatDirection = 2;
+  goToTheMeadow();
+  form_->SaveData->Hero.EncounterPending = 1;
+  frames(1);
+  ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->LoseHp(1000000, true);
+  untilTheMap({}, 2000);
+  ASSERT_EQ(GameSystem().Scene, kSceneField);
+  frames(30);
+  EXPECT_EQ(party().Defeats, 1);
+  const TLcfgParty& hero = form_->SaveData->Hero;
+  EXPECT_EQ(hero.MapId, 1);
+  EXPECT_EQ(hero.X, 5);
+  EXPECT_EQ(hero.Y, 6);
+}
+
+TEST_F(BattleScene, TheAlternativeAndGaugeLayoutsAskForTheFightFirst) {
+  goToTheMeadow();
+  for (int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings.Layout = layout;
+    for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->FullRecover();
+    const int32_t victories = party().Victories;
+    form_->SaveData->Hero.EncounterPending = 1;
+    frames(1);
+    ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+    frames(300);
+    EXPECT_EQ(battle().Phase(), 0);  // the party command waits for its key
+    EXPECT_LT(untilTheMap(), 20000);
+    EXPECT_EQ(GameSystem().Scene, kSceneField);
+    EXPECT_EQ(party().Victories, victories + 1);
+    frames(10);
+  }
+}
+
+TEST_F(BattleScene, AConditionArmourImposesForTheBattleOnlyEndsWithIt) {
+  TLcfDataBase& db = const_cast<TLcfDataBase&>(GameDataBase());
+  TLcfStatusItem& guarded = db.Conditions.Obtain(2);
+  guarded.Name = "Guarded";
+  guarded.Persistent = 0;
+  TLcfItemItem& vest = *db.Items.Find(6);  // "Leather Vest", an armour
+  vest.ConditionMode = 1;
+  vest.Conditions.Count = 2;
+  vest.Conditions.Entries = {0, 1};
+  TLcfgPlayerItem& actor = *party().MemberAt(0);
+  actor.PlaceEquipment(vest.EquipmentSlot(), vest.Id);
+  ASSERT_FALSE(actor.HasCondition(2));
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  frames(5);
+  EXPECT_TRUE(actor.HasCondition(2));
+  for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+  untilTheMap({});
+  ASSERT_EQ(GameSystem().Scene, kSceneField);
+  EXPECT_FALSE(actor.HasCondition(2));
+  EXPECT_TRUE(actor.IsEquipped(vest.Id));
+}
+
+TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
+  // A sleep that may wear off: the actors are not out for good, yet none can act.
+  TLcfStatusItem& sleep = const_cast<TLcfDataBase&>(GameDataBase()).Conditions.Obtain(2);
+  sleep.Name = "Asleep";
+  sleep.Restriction = 1;
+  sleep.RecoveryChance = 1;
+  sleep.Persistent = 1;
+  for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->AddCondition(2);
+  const int32_t hp = party().MemberAt(0)->Hp;
+  startEvent(eventBattle(kGolemTroop, 0, true, true));  // first strike for a party that cannot strike
+  EXPECT_LT(untilTheMap({}, 30000), 30000);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+  EXPECT_LT(party().MemberAt(0)->Hp, hp);  // the monsters did act
+}
+
+}  // namespace
+}  // namespace veldra
