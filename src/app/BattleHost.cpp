@@ -27,6 +27,8 @@ TLcfgBattleScripter& TGameBattleHost::Interpreter() { return GameSaveData().Batt
 TWindowHost& TGameBattleHost::Windows() { return GameForm().WindowHost; }
 TMultiInput& TGameBattleHost::Input() { return *GameForm().Input; }
 bool TGameBattleHost::IsBattleTest() { return Startup().IsBattleTest; }
+bool TGameBattleHost::IsTestPlay() { return Startup().IsTestPlay; }
+void TGameBattleHost::RunDebugScene() { GameForm().RunDebugScene(); }
 void TGameBattleHost::RefreshMapEvents() { GameSaveData().Map.Events.RefreshAll(); }
 void TGameBattleHost::RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) {
   fieldScene().RequestTeleport(map, x, y, direction);

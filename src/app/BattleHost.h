@@ -18,6 +18,8 @@ class TGameBattleHost : public TBattleHost {
   TWindowHost& Windows() override;
   TMultiInput& Input() override;
   bool IsBattleTest() override;
+  bool IsTestPlay() override;
+  void RunDebugScene() override;
   void RefreshMapEvents() override;
   void RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t direction) override;
   void StartCommonEvent(int32_t id) override;

@@ -10,6 +10,7 @@
 #include "game/GR_System.h"
 #include "game/LGD_System.h"
 #include "input/MultiInput.h"
+#include "platform/KeyCodes.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "script/LGD_Scripter.h"
@@ -26,7 +27,7 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
-    "terrain backdrop layers, screen effects and the debug scene are not built yet; the windows do not slide; "
+    "terrain backdrop layers and screen effects are not built yet; the windows do not slide; "
     "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
@@ -258,6 +259,7 @@ void TLcfBattleScene::frameUpdate() {
       if (inBattle[static_cast<size_t>(which)] && party.TimerSeconds(which) == 0) requestEnd(brAbort);
   }
   if (host_.System().Scene == kSceneGameOver) requestEnd(brDefeat);
+  if (host_.IsTestPlay() && host_.Input().IsKeyDown(platform::vk::kF9)) host_.RunDebugScene();
 }
 
 void TLcfBattleScene::waitFrames(int32_t minFrames, int32_t maxFrames) {

@@ -50,6 +50,9 @@ class TBattleHost {
   virtual TWindowHost& Windows() = 0;
   virtual TMultiInput& Input() = 0;
   virtual bool IsBattleTest() = 0;
+  virtual bool IsTestPlay() = 0;
+  // The debug scene in a loop of its own, back here once it closes.
+  virtual void RunDebugScene() = 0;
   // Back on the map: the events re-check their pages.
   virtual void RefreshMapEvents() = 0;
   // The defeat teleport of an encounter.
