@@ -1,5 +1,7 @@
 #include "party/LGD_Monster.h"
 
+#include <cstdio>
+
 #include <algorithm>
 #include <limits>
 
@@ -51,7 +53,12 @@ void TLcfgMonsterItem::resetFields() {
   Gauge = 0;
 }
 
-const TLcfMonsterItem& TLcfgMonsterItem::DataBaseMonster() const { return GameDataBase().Monsters.Get(MonsterId); }
+const TLcfMonsterItem& TLcfgMonsterItem::DataBaseMonster() const {
+  // A troop member whose monster the database lacks stays out of the battle as a blank.
+  static const TLcfMonsterItem kNoMonster(0);
+  const TLcfMonsterItem* monster = GameDataBase().Monsters.Find(MonsterId);
+  return monster ? *monster : kNoMonster;
+}
 
 std::string TLcfgMonsterItem::GetName() const { return DataBaseMonster().Name; }
 int32_t TLcfgMonsterItem::GetMaxHp() const { return DataBaseMonster().MaxHp; }
@@ -147,7 +154,13 @@ void TLcfgMonster::SetUpTroop(TBattleRequest& request) {
     TLcfgMonsterItem& monster = Add();
     monster.Troop = this;
     InitMonster(monster, member.MonsterId);
-    bool present = member.Hidden == 0;
+    // Games edited after a monster was deleted still name it: the battle goes
+    // on without that member instead of ending the game.
+    const bool exists = db.Monsters.Find(member.MonsterId) != nullptr;
+    if (!exists)
+      std::fprintf(stderr, "veldra: troop %d names monster %d, which the database lacks: that member stays out\n",
+                   request.TroopId, member.MonsterId);
+    bool present = member.Hidden == 0 && exists;
     if (present && troop.RandomAppearance && anyPresent) present = Random(15) < 9;
     monster.Present = present ? 1 : 0;
     anyPresent = anyPresent || present;

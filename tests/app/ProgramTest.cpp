@@ -249,12 +249,14 @@ TEST_F(ProgramBattleTest, TheRealGamesFightTheirFirstTroops) {
   EXPECT_EQ(r.status, 0) << r.output;
   ASSERT_EQ(ended.size(), 1u);
   EXPECT_EQ(ended[0], "note=battle ended: victory turns=0");
-  // soto nemuri's troops name monsters its database no longer has: the game's own error.
+  // soto nemuri's troops name monsters its database no longer has: those
+  // members stay out, said once on standard error, and the battle is fought.
   for (int32_t troop = 1; troop <= 5; ++troop) {
-    auto [bad, none] = battleTest(test::FixtureGamesFolder() + "you-may-not", troop, 3000);
-    EXPECT_EQ(bad.status, 1) << troop;
-    EXPECT_NE(bad.output.find("Event script referenced a monster that does not exist."), std::string::npos)
-        << bad.output;
+    auto [r5, ended5] = battleTest(test::FixtureGamesFolder() + "you-may-not", troop, 3000);
+    EXPECT_EQ(r5.status, 0) << troop << r5.output;
+    ASSERT_EQ(ended5.size(), 1u) << troop;
+    EXPECT_NE(ended5[0].find("note=battle ended: "), std::string::npos) << ended5[0];
+    EXPECT_NE(r5.output.find("which the database lacks: that member stays out"), std::string::npos) << r5.output;
   }
 }
 

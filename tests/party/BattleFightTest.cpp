@@ -146,19 +146,16 @@ TEST_F(Fight, TheFirstTroopsOfTheRealGamesAreFoughtToAnEnd) {
     loadGame(test::FixtureGamesFolder() + game + "/");
     ASSERT_GT(db.Troops.Count(), 0);
     const TLcfMonGroupItem& first = *db.Troops.GetItem(0);
-    bool complete = true;
-    for (int32_t i = 0; i < first.Members.Count(); ++i) complete = complete && db.Monsters.Find(first.Member(i)->MonsterId);
-    if (complete) {
-      fightsRepeat(first.Id);
-      ++fought;
-      // A troop without members (one game's only troop) is won at once.
-      if (first.Members.Count() == 0) {
-        EXPECT_EQ(fight(first.Id, 5).Outcome, "victory");
-      }
-    } else {
-      // One game's troops all name monsters its database does not hold: such a
-      // battle cannot start, and says why.
-      EXPECT_EQ(test::ErrorOf([&] { fight(first.Id, 5); }), kMissingMonster);
+    // One game's troops name monsters its database does not hold: those
+    // members stay out and the fight goes on without them.
+    fightsRepeat(first.Id);
+    ++fought;
+    // A troop without members (one game's only troop), or with none the
+    // database holds, is won at once.
+    bool anyMonster = false;
+    for (int32_t i = 0; i < first.Members.Count(); ++i) anyMonster = anyMonster || db.Monsters.Find(first.Member(i)->MonsterId);
+    if (!anyMonster) {
+      EXPECT_EQ(fight(first.Id, 5).Outcome, "victory");
     }
     // The game's own monsters, in a troop of the first two of them.
     if (db.Monsters.Count() > 0) {
