@@ -29,7 +29,10 @@ int32_t toInt32(int64_t v) {
 
 }  // namespace
 
-void TLcfgPanorama::Reset() { OffsetX = OffsetY = PictureWidth = PictureHeight = 0; }
+void TLcfgPanorama::Reset() {
+  OffsetX = OffsetY = PictureWidth = PictureHeight = 0;
+  KeptChunks.clear();
+}
 
 void TLcfgPanorama::Configure(const TPanoramaConfig& config) {
   config_ = config;

@@ -44,7 +44,7 @@ class TLcfgPanorama : public TCatalogBaseItem {
 
   // No chunks of its own (unknown ones are kept and written back).
   void BindChunk(int32_t, TCatalogVarData&, bool) override {}
-  // Offsets and sizes to 0; the configuration stays.
+  // Offsets and sizes to 0, no kept chunks (a new game); the configuration stays.
   void Reset();
 
   // Stores the configuration (speeds limited to kMaxSpeed); loads nothing.
