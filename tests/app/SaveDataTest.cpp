@@ -291,7 +291,8 @@ TEST_F(DemoSave, ThePanoramaComesBackFromTheMapStateAndItsChunkWritesBackTheSame
   sky.Reset(40, 32, 8, true);
   for (int32_t y = 0; y < 32; ++y)
     for (int32_t x = 0; x < 40; ++x) sky.Row(y)[x] = static_cast<uint8_t>(1 + y / 8);
-  for (int32_t i = 1; i <= 4; ++i) sky.Palette[static_cast<size_t>(i)] = {uint8_t(40 * i), uint8_t(60 + 30 * i), 250, 0};
+  for (int32_t i = 1; i <= 4; ++i)
+    sky.Palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(40 * i), static_cast<uint8_t>(60 + 30 * i), 250, 0};
   fs::create_directories(game_.Path() + "Panorama");
   WriteFileBytes(game_.Path() + "Panorama/Sky.xyz", EncodeXyz(sky));
   platform::ForgetFolderListings();
