@@ -32,23 +32,70 @@ int32_t TGameFieldWorld::HeroMapSaveCount() { return GameSaveData().Hero.MapSave
 int32_t TGameFieldWorld::HeroDatabaseSaveCount() { return GameSaveData().Hero.DatabaseSaveCount; }
 void TGameFieldWorld::PrepareHeroForMap() { GameSaveData().Hero.PrepareForMap(); }
 
-// The panorama follows the map once it exists.
-void TGameFieldWorld::ConfigurePanorama(bool) {}
-void TGameFieldWorld::PanoramaTakeScroll() {}
+void TGameFieldWorld::ConfigurePanorama(bool reload) {
+  TLcfgMap& map = GameSaveData().Map;
+  TLcfgPanorama& panorama = GameSaveData().Panorama;
+  const TPanoramaSettings settings = map.EffectivePanorama();
+  TPanoramaConfig config;
+  config.File = settings.Name;
+  config.Used = settings.Used;
+  config.LoopH = settings.LoopH;
+  config.LoopV = settings.LoopV;
+  config.AutoScrollH = settings.AutoScrollH;
+  config.AutoScrollV = settings.AutoScrollV;
+  config.SpeedH = settings.SpeedH;
+  config.SpeedV = settings.SpeedV;
+  config.MapLoopsH = map.LoopsHorizontally();
+  config.MapLoopsV = map.LoopsVertically();
+  config.FollowsMap = true;
+  config.MapWidth = map.Width();
+  config.MapHeight = map.Height();
+  panorama.Configure(config);
+  if (!reload) return;
+  const std::string problem = panorama.LoadPicture();
+  if (!problem.empty()) Note(problem);
+  panorama.SetOffsetX(map.ScrollX);
+  panorama.SetOffsetY(map.ScrollY);
+  panorama.FollowMap(map.ScrollX, map.ScrollY);
+}
+
+void TGameFieldWorld::PanoramaTakeScroll() {
+  const TLcfgMap& map = GameSaveData().Map;
+  GameSaveData().Panorama.FollowMap(map.ScrollX, map.ScrollY);
+}
 
 void TGameFieldWorld::MapScrolled(TScrollDirection direction, int32_t delta) {
+  TLcfgPanorama& panorama = GameSaveData().Panorama;
   TLcfgPicture& pictures = GameSaveData().Pictures;
   TLcfgScreen& screen = GameSaveData().Screen;
+  const int32_t x = GameSaveData().Map.ScrollX, y = GameSaveData().Map.ScrollY;
   switch (direction) {
-    case TScrollDirection::Right: pictures.ScrolledRight(delta); screen.ScrolledRight(delta); break;
-    case TScrollDirection::Left: pictures.ScrolledLeft(delta); screen.ScrolledLeft(delta); break;
-    case TScrollDirection::Down: pictures.ScrolledDown(delta); screen.ScrolledDown(delta); break;
-    case TScrollDirection::Up: pictures.ScrolledUp(delta); screen.ScrolledUp(delta); break;
+    case TScrollDirection::Right:
+      panorama.ScrolledRight(delta, x, y);
+      pictures.ScrolledRight(delta);
+      screen.ScrolledRight(delta);
+      break;
+    case TScrollDirection::Left:
+      panorama.ScrolledLeft(delta, x, y);
+      pictures.ScrolledLeft(delta);
+      screen.ScrolledLeft(delta);
+      break;
+    case TScrollDirection::Down:
+      panorama.ScrolledDown(delta, x, y);
+      pictures.ScrolledDown(delta);
+      screen.ScrolledDown(delta);
+      break;
+    case TScrollDirection::Up:
+      panorama.ScrolledUp(delta, x, y);
+      pictures.ScrolledUp(delta);
+      screen.ScrolledUp(delta);
+      break;
   }
 }
 
 TLcfgScreen& TGameFieldWorld::Screen() { return GameSaveData().Screen; }
 TLcfgPicture& TGameFieldWorld::Pictures() { return GameSaveData().Pictures; }
+TLcfgPanorama& TGameFieldWorld::Panorama() { return GameSaveData().Panorama; }
 int32_t TGameFieldWorld::ShakeX() { return GameSaveData().Screen.ShakeX; }
 int32_t TGameFieldWorld::ShakeY() { return GameSaveData().Screen.ShakeY; }
 void TGameFieldWorld::ApplyScreenTone(TNimbusSheet& sheet) { GameSaveData().Screen.ApplyScreenColor(sheet); }

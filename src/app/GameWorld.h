@@ -46,6 +46,7 @@ class TGameFieldWorld : public TFieldWorld {
   void FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) override;
   TLcfgScreen& Screen() override;
   TLcfgPicture& Pictures() override;
+  TLcfgPanorama& Panorama() override;
   void PanoramaTakeScroll() override;
   void PlayMusic(const TLcfMusic& music) override;
   TLcfgScripter& Interpreter() override;

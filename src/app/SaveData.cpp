@@ -60,7 +60,7 @@ void TLcfgSaveData::ResetAll() {
   Party.Reset();
   Teleport.Reset();
   Map.Reset();
-  // And the panorama here.
+  Panorama.Reset();
   Interpreter.Clear();
   CommonEvents.Reset();
   BattleInterpreter.Clear();
@@ -126,11 +126,6 @@ bool TLcfgSaveData::LoadHeader(int32_t slot) {
 
 namespace {
 
-// The id of the panorama (112): it does not exist yet. Its chunk is written as
-// a cleared object's payload, the single 0 byte of an empty record, and
-// skipped when read.
-bool isAbsentObject(int32_t id) { return id == 112; }
-
 // Now as the header keeps it: local days since 30 December 1899, the time of
 // day as the fraction.
 double localDayCount() {
@@ -177,6 +172,7 @@ TStoredObject* TLcfgSaveData::savedObject(int32_t id) {
     case 109: return &Party;
     case 110: return &Teleport;
     case 111: return &Map;
+    case 112: return &Panorama;
     case 113: return &Interpreter;
     case 114: return &CommonEvents;
   }
@@ -188,14 +184,9 @@ void TLcfgSaveData::SaveGame(int32_t slot) {
   WriteStream out;
   WritePackedString(out, kSaveDataSignature);
   for (int32_t id = 100; id <= 114; ++id) {
-    if (TStoredObject* object = savedObject(id)) {
-      WriteTopLevelChunk(out, id, *object);
-    } else {
-      VELDRA_ASSERT(isAbsentObject(id));
-      WritePackedInt(out, id);
-      WritePackedInt(out, 1);
-      out.WriteByte(0);
-    }
+    TStoredObject* object = savedObject(id);
+    VELDRA_ASSERT(object != nullptr);
+    WriteTopLevelChunk(out, id, *object);
   }
   const std::string folder = SaveFolder();
   if (!CreateDirectories(folder)) throw EFileOpenError(folder + slotName(slot));
@@ -236,7 +227,7 @@ void TLcfgSaveData::readSave(const std::vector<uint8_t>& bytes) {
   // order: the hero's record loads the map, which the map state, the
   // interpreter and the common events then read into.
   std::stable_sort(chunks.begin(), chunks.end(), [](const TChunk& a, const TChunk& b) { return a.Id < b.Id; });
-  bool weatherApplied = false;
+  bool weatherApplied = false, panoramaLoaded = false;
   for (TChunk& chunk : chunks) {
     try {
       savedObject(chunk.Id)->LoadFromStream(chunk.Payload);
@@ -253,10 +244,17 @@ void TLcfgSaveData::readSave(const std::vector<uint8_t>& bytes) {
         break;
       case 104: Hero.AfterLoad(); break;
       case 109: Party.AfterLoad(); break;
+      // Its picture as the restored map state configured it, the offset from the map scroll.
+      case 112:
+        FieldWorld().ConfigurePanorama(true);
+        panoramaLoaded = true;
+        break;
     }
   }
-  // A save without the pictures' chunk still shows its fog.
+  // A save without the pictures' chunk still shows its fog, one without the
+  // panorama's its panorama.
   if (!weatherApplied) Screen.ApplyWeatherPalette();
+  if (!panoramaLoaded && HasFieldWorld()) FieldWorld().ConfigurePanorama(true);
 }
 
 }  // namespace veldra

@@ -15,6 +15,7 @@
 #include "data/LD_MapTree.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
+#include "field/LGD_Panorama.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
@@ -79,6 +80,7 @@ class TLcfgSaveData {
   TLcfgPartyInfo Party;              // 109
   TLcfgTeleport Teleport;            // 110
   TLcfgMap Map;                      // 111
+  TLcfgPanorama Panorama;            // 112
   TLcfgScripter Interpreter;         // 113
   TLcfgCommonEvent CommonEvents;     // 114
   TLcfgBattleScripter BattleInterpreter;  // never saved

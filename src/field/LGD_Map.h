@@ -38,6 +38,7 @@ class TLcfMessageWindow;
 class TLcfMessagePool;
 class TLcfgScreen;
 class TLcfgPicture;
+class TLcfgPanorama;
 
 // The scroll directions passed on to the panorama, pictures and screen effects.
 enum class TScrollDirection { Right, Left, Down, Up };
@@ -144,6 +145,8 @@ class TFieldWorld {
   // The screen effects (tone, flash, shake, weather) and the fifty pictures.
   virtual TLcfgScreen& Screen() = 0;
   virtual TLcfgPicture& Pictures() = 0;
+  // The field's panorama, drawn behind see-through lower tiles.
+  virtual TLcfgPanorama& Panorama() = 0;
 
   // The hero's: the panorama takes the map scroll as it now stands (the hero
   // moved within the map), and music played through the global state

@@ -172,12 +172,18 @@ void TLcfgParty::SetGraphic(const std::string& name, int32_t index) {
 }
 
 void TLcfgParty::PanBy(int32_t direction, int32_t tiles, int32_t speed) {
-  const int32_t d = tiles * 256;
+  // Targets far beyond any map are held there: the distance to go and the
+  // frames it takes stay in range however many pans add up.
+  static constexpr int64_t kFarthest = int64_t{1} << 28;
+  const auto move = [](int32_t& target, int64_t d) {
+    target = static_cast<int32_t>(std::clamp(target + d, -kFarthest, kFarthest));
+  };
+  const int64_t d = int64_t{tiles} * 256;
   switch (direction) {
-    case dirUp: PanTargetY += d; break;
-    case dirRight: PanTargetX -= d; break;
-    case dirDown: PanTargetY -= d; break;
-    case dirLeft: PanTargetX += d; break;
+    case dirUp: move(PanTargetY, d); break;
+    case dirRight: move(PanTargetX, -d); break;
+    case dirDown: move(PanTargetY, -d); break;
+    case dirLeft: move(PanTargetX, d); break;
   }
   PanSpeed = PanSpeedFor(speed);
 }

@@ -19,6 +19,7 @@
 #include "script/LGD_Scripter.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Event.h"
+#include "field/LGD_Panorama.h"
 #include "field/GR_ChipSet.h"
 #include "platform/KeyCodes.h"
 #include "sound/Chorale.h"
@@ -28,6 +29,21 @@
 namespace veldra {
 
 namespace {
+
+// The panorama behind a cell the lower tile does not cover; the shake moves
+// the tiles over it.
+class TPanoramaBackdrop : public TTileBackdrop {
+ public:
+  TPanoramaBackdrop(TLcfgPanorama& panorama, int32_t shakeX, int32_t shakeY)
+      : panorama_(panorama), shakeX_(shakeX), shakeY_(shakeY) {}
+  void DrawCellBackdrop(TNimbusBoard& board, int32_t x, int32_t y) override {
+    panorama_.DrawCell(board, x, y, shakeX_, shakeY_);
+  }
+
+ private:
+  TLcfgPanorama& panorama_;
+  int32_t shakeX_, shakeY_;
+};
 
 // The transition number that means "no transition" for the teleport and battle start.
 constexpr int32_t kNoTransition = 20;
@@ -94,7 +110,7 @@ void TLcfFieldScene::Update() {
   world.Screen().Update();
   world.Pictures().UpdateAll();
   world.Interpreter().UpdateForeground();
-  // And the panorama's scrolling here.
+  world.Panorama().Update();
   ProcessTeleport();
 
   if (message.State() == 7) MustDraw = true;
@@ -275,9 +291,11 @@ void TLcfFieldScene::drawMap() {
   const int32_t remainderY = originY - FloorDiv(originY, kTileSize) * kTileSize;
   TLcfChipSetGraphic& chips = world.MapGraphics().ChipSetGraphic;
   world.ApplyScreenTone(chips.Sheet());
+  TLcfgPanorama& panorama = world.Panorama();
+  world.ApplyScreenTone(panorama.Sheet());
+  TPanoramaBackdrop backdrop(panorama, world.ShakeX(), world.ShakeY());
   const int32_t counter = world.System().FrameCount;
-  // The panorama shows behind see-through lower tiles once it exists.
-  chips.DrawLayers(screen, map, originX, originY, counter, TTilePass::Below);
+  chips.DrawLayers(screen, map, originX, originY, counter, TTilePass::Below, &backdrop);
 
   for (TLcfgCharacter* c : below) c->Draw(screen);
   for (int32_t row = -1; row <= 16; ++row) {

@@ -208,6 +208,7 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   // A character to (x, y) of the map it is on.
   void placeOnMap(TLcfgCharacter& character, int32_t x, int32_t y);
   void eraseOrShowScreen(const TLcfEventScriptLine& line, bool show);
+  void panScreen(const TLcfEventScriptLine& line);
   void setMoveRoute(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 
   uint8_t keyVariableByte_ = 0;

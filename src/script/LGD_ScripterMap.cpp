@@ -109,6 +109,13 @@ bool TLcfgBaseScripter::executeMapCommand(TLcfgScriptData& frame, const TLcfEven
       world.PlaySound(sound);
       return true;
     }
+    case scPanScreen: panScreen(line); return true;
+    case scChangePanorama:
+      // Stored as name, loop h, loop v, scroll h, speed h, scroll v, speed v.
+      world.MapState().SetPanorama(line.String, line.GetParam(0) != 0, line.GetParam(1) != 0,
+                                   line.GetParam(2) != 0, line.GetParam(3), line.GetParam(4) != 0,
+                                   line.GetParam(5));
+      return true;
     case scChangeChipset: world.MapState().SetChipsetOverride(line.GetParam(0)); return true;
     case scSetEncounterRate: world.MapState().SetEncounterRate(line.GetParam(0)); return true;
     case scReplaceTiles:
@@ -188,6 +195,19 @@ void TLcfgBaseScripter::eraseOrShowScreen(const TLcfEventScriptLine& line, bool 
   } else if (!world.ScreenBlack()) {
     world.EraseScreen(type);
   }
+}
+
+void TLcfgBaseScripter::panScreen(const TLcfEventScriptLine& line) {
+  TLcfgParty& hero = FieldWorld().FieldHero();
+  // Directions 0 up, 1 right, 2 down, 3 left; speeds 1..6 (others at the nearest bound).
+  switch (line.GetParam(0)) {
+    case 0: hero.CameraFollows = 0; return;
+    case 1: hero.CameraFollows = 1; return;
+    case 2: hero.PanBy(line.GetParam(1), line.GetParam(2), line.GetParam(3)); break;
+    case 3: hero.PanReset(line.GetParam(3)); break;
+    default: return;
+  }
+  if (line.GetParam(4) != 0) WaitFrames = hero.PanFramesLeft();
 }
 
 void TLcfgBaseScripter::setMoveRoute(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {

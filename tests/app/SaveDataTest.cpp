@@ -175,7 +175,7 @@ TEST_F(DemoSave, AGameInProgressWritesTheSameBytesAfterLoadingItsSave) {
   expectSameSave(slotBytes(1), slotBytes(2));
   EXPECT_FALSE(fs::exists(save().SlotFileName(1) + ".new"));
 
-  // Every object is written, in order, the missing panorama as an empty payload.
+  // Every object is written, in order, the panorama as an empty record.
   const auto chunks = chunksOf(slotBytes(1));
   ASSERT_EQ(chunks.size(), 15u);
   for (int32_t i = 0; i < 15; ++i) {
@@ -280,6 +280,55 @@ TEST_F(DemoSave, ChunksLoadTheSameInAnyOrderAndUnknownIdsAreSkipped) {
   // Only the header is read for the slot list, wherever it stands.
   ASSERT_TRUE(save().LoadHeader(2));
   EXPECT_GT(save().Header.SaveTime, 0);
+}
+
+// The panorama's record is empty (chunks it does not know are kept and
+// written back); what comes back with a save is the map's panorama override,
+// its picture loaded again and its offset taken anew from the map scroll.
+// One whose picture has gone since shows black and the game goes on.
+TEST_F(DemoSave, ThePanoramaComesBackFromTheMapStateAndItsChunkWritesBackTheSame) {
+  TNimbusBitmap sky;
+  sky.Reset(40, 32, 8, true);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 40; ++x) sky.Row(y)[x] = static_cast<uint8_t>(1 + y / 8);
+  for (int32_t i = 1; i <= 4; ++i)
+    sky.Palette[static_cast<size_t>(i)] = {static_cast<uint8_t>(40 * i), static_cast<uint8_t>(60 + 30 * i), 250, 0};
+  fs::create_directories(game_.Path() + "Panorama");
+  WriteFileBytes(game_.Path() + "Panorama/Sky.xyz", EncodeXyz(sky));
+  platform::ForgetFolderListings();
+  demoInProgress();
+  save().Map.SetPanorama("Sky", true, false, true, -3, false, 0);
+  EXPECT_EQ(save().Panorama.PictureWidth, 40);
+  frames(10);
+  EXPECT_NE(save().Panorama.OffsetX, 0);
+  save().SaveGame(1);
+  auto chunks = chunksOf(slotBytes(1));
+  ASSERT_EQ(chunks[12].first, 112);
+  EXPECT_EQ(chunks[12].second, std::vector<uint8_t>{0});
+  // A chunk the record does not know: kept, and written back.
+  chunks[12].second = {7, 2, 0x81, 0x05, 0};
+  writeSlot(2, fileOf(chunks));
+
+  save().ResetAll();
+  EXPECT_EQ(save().Panorama.PictureWidth, 0);
+  ASSERT_TRUE(save().LoadGame(2));
+  const TLcfgPanorama& panorama = save().Panorama;
+  EXPECT_EQ(panorama.Config().File, "Sky");
+  EXPECT_TRUE(panorama.Config().LoopH && panorama.Config().AutoScrollH);
+  EXPECT_EQ(panorama.Config().SpeedH, -3);
+  EXPECT_EQ(panorama.PictureWidth, 40);
+  EXPECT_EQ(panorama.OffsetX, save().Map.ScrollX % (40 * 32));
+  save().SaveGame(3);
+  EXPECT_EQ(chunksOf(slotBytes(3))[12].second, (std::vector<uint8_t>{7, 2, 0x81, 0x05, 0}));
+
+  // The picture gone: black, and the map plays on.
+  fs::remove(game_.Path() + "Panorama/Sky.xyz");
+  platform::ForgetFolderListings();
+  ASSERT_NO_THROW(save().LoadGame(2));
+  EXPECT_EQ(save().Panorama.PictureWidth, 16);
+  GameSystem().Scene = kSceneField;
+  frames(20);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
 }
 
 TEST_F(DemoSave, ASignatureAloneLoadsAsAFreshGame) {

@@ -22,6 +22,7 @@
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Teleport.h"
+#include "field/LGD_Panorama.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
 #include "input/MultiInput.h"
@@ -89,6 +90,7 @@ class TTestWorld : public TFieldWorld {
   void ApplyScreenTone(TNimbusSheet& sheet) override { ScreenState.ApplyScreenColor(sheet); }
   TLcfgScreen& Screen() override { return ScreenState; }
   TLcfgPicture& Pictures() override { return PictureState; }
+  TLcfgPanorama& Panorama() override { return PanoramaState; }
   void PlaySound(const TLcfSound& sound) override { Sounds.push_back(sound.FileName); }
   TLcfgPartyInfo& Party() override { return PartyState; }
   TMultiInput& Input() override { return Buttons; }
@@ -155,6 +157,7 @@ class TTestWorld : public TFieldWorld {
   int32_t LastMusicFadeIn = 0;
   TLcfgScreen ScreenState;
   TLcfgPicture PictureState;
+  TLcfgPanorama PanoramaState;
 
 
   // ---- For the interpreters.

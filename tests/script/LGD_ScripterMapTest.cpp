@@ -374,6 +374,23 @@ TEST_F(MapCommands, ChipsetEncounterRateAndTileSubstitution) {
   EXPECT_EQ(world_.Map.EncounterRate, -1);
 }
 
+// Stored as name, loop h, loop v, scroll h, speed h, scroll v, speed v; the
+// panorama is rebuilt with its picture.
+TEST_F(MapCommands, ChangePanoramaSetsTheMapsOverrideAndRebuildsThePanorama) {
+  run({{scChangePanorama, {1, 0, 1, -3, 0, 2}, "Sea"}});
+  const TPanoramaSettings p = world_.Map.EffectivePanorama();
+  EXPECT_EQ(p.Name, "Sea");
+  EXPECT_TRUE(p.Used);
+  EXPECT_TRUE(p.LoopH);
+  EXPECT_FALSE(p.LoopV);
+  EXPECT_TRUE(p.AutoScrollH);
+  EXPECT_EQ(p.SpeedH, -3);
+  EXPECT_FALSE(p.AutoScrollV);
+  EXPECT_EQ(p.SpeedV, 2);
+  EXPECT_EQ(world_.PanoramaConfigs, std::vector<bool>{true});
+  EXPECT_TRUE(world_.Notes.empty());
+}
+
 // ---- music and sound
 
 TEST_F(MapCommands, MusicIsPlayedMemorizedAndPlayedAgainWithoutItsFadeIn) {
@@ -435,6 +452,53 @@ TEST(MapCommandsOfTheHero, RideVehicleBoardsTheVehicleAheadAndLeavesIt) {
     world.Foreground.Push(0, commands);
     world.Foreground.ExecuteNext();
     EXPECT_TRUE(hero.Unboarding);
+  }
+  SetOs(nullptr);
+}
+
+// Lock, unlock, pan and return; the speed 1..6 (others at the nearest bound)
+// picks the progress per frame, and a waiting pan waits the frames it takes.
+TEST(MapCommandsOfTheHero, PanScreenLocksPansAndReturns) {
+  auto os = platform::CreateHeadlessPlatform();
+  os->Settings = platform::CreateMemorySettingsStore();
+  SetOs(os.get());
+  {
+    const struct {
+      const char* Name;
+      std::vector<int32_t> Params;
+      uint8_t Follows;
+      int32_t TargetX, TargetY, Speed, Wait;
+    } cases[] = {
+        {"lock", {0, 0, 0, 0, 0}, 0, 2304, 1792, 16, 0},
+        {"unlock", {1, 0, 0, 0, 0}, 1, 2304, 1792, 16, 0},
+        {"pan up", {2, 0, 3, 4, 0}, 1, 2304, 1792 + 768, 32, 0},
+        {"pan right waits", {2, 1, 2, 1, 1}, 1, 2304 - 512, 1792, 4, 128},
+        {"pan down", {2, 2, 1, 6, 1}, 1, 2304, 1792 - 256, 128, 2},
+        {"pan left", {2, 3, 5, 3, 1}, 1, 2304 + 1280, 1792, 16, 80},
+        {"speed 0 as 1", {2, 1, 1, 0, 1}, 1, 2304 - 256, 1792, 4, 64},
+        {"speed 99 as 6", {2, 1, 1, 99, 1}, 1, 2304 - 256, 1792, 128, 2},
+        {"speed below zero as 1", {2, 0, 1, INT32_MIN, 1}, 1, 2304, 1792 + 256, 4, 64},
+        {"far beyond any map", {2, 3, INT32_MAX, 6, 0}, 1, 1 << 28, 1792, 128, 0},
+        {"return", {3, 0, 0, 5, 0}, 1, 2304, 1792, 64, 0},
+        {"unknown operation", {7, 1, 9, 2, 1}, 1, 2304, 1792, 16, 0},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      test::THeroWorld world;
+      TLcfgParty& hero = world.HeroParty;
+      TLcfEventScriptList commands;
+      TLcfEventScriptLine& line = commands.AddLine();
+      line.Code = scPanScreen;
+      line.Params = c.Params;
+      commands.AddLine().Code = scEnd;
+      world.Foreground.Push(0, commands);
+      world.Foreground.ExecuteNext();
+      EXPECT_EQ(hero.CameraFollows, c.Follows);
+      EXPECT_EQ(hero.PanTargetX, c.TargetX);
+      EXPECT_EQ(hero.PanTargetY, c.TargetY);
+      EXPECT_EQ(hero.PanSpeed, c.Speed);
+      EXPECT_EQ(world.Foreground.WaitFrames, c.Wait);
+    }
   }
   SetOs(nullptr);
 }
