@@ -15,9 +15,9 @@ bool readField(TCatalogVarData& var, ReadStream& s, size_t length) {
     case ckInteger: {
       // Decoded even when the chunk claims more bytes; one that ends beyond
       // the chunk leaves the field as it was.
+      // (Not kept either: an integer may be a count written from its list.)
       int32_t value;
-      if (!TryReadPackedInt(s, length, value)) return false;
-      var.Int() = value;
+      if (TryReadPackedInt(s, length, value)) var.Int() = value;
       break;
     }
     case ckFixedBlock:
@@ -127,6 +127,13 @@ void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
   if (!KeptChunks.empty()) SettleKeptChunks();
 }
 
+bool TCatalogBaseItem::WritesKeptChunk(const TKeptChunk& chunk) {
+  if (chunk.Id < 1 || chunk.Id > kMaxWrittenChunkId) return true;  // no field is ever written there
+  TCatalogVarData var;
+  BindChunk(chunk.Id, var, false);
+  return var.Kind == ckNone || (chunk.FieldBound && fieldPayload(var) == chunk.FieldWhenKept);
+}
+
 void TCatalogBaseItem::SettleKeptChunks() {
   TCatalogVarData var;
   for (TKeptChunk& chunk : KeptChunks) {
@@ -146,16 +153,15 @@ void TCatalogBaseItem::SaveToStream(WriteStream& s) {
   auto kept = KeptChunks.begin();
   for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
     for (; kept != KeptChunks.end() && kept->Id < id; ++kept) writeKept(*kept, s);
-    var.Kind = ckNone;
-    BindChunk(id, var, false);
     if (kept != KeptChunks.end() && kept->Id == id) {
       const TKeptChunk& chunk = *kept++;
-      const bool fieldWins = var.Kind != ckNone && (!chunk.FieldBound || fieldPayload(var) != chunk.FieldWhenKept);
-      if (!fieldWins) {
+      if (WritesKeptChunk(chunk)) {
         writeKept(chunk, s);
         continue;
       }
     }
+    var.Kind = ckNone;
+    BindChunk(id, var, false);
     if (var.IsOmitted()) continue;
     WritePackedInt(s, id);
     writeField(var, s);

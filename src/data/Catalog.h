@@ -186,8 +186,8 @@ class TCatalogVarData {
 };
 
 // A chunk a record read but did not take: an id it does not bind when reading,
-// or a bound field whose stored size it cannot take (a fixed block of another
-// size, an integer running past its chunk). Kept as its bytes and written back
+// or a bound fixed-size field (fixed block, byte, double) stored with another
+// size. Kept as its bytes and written back
 // in its place in id order, so that a file read and written again loses
 // nothing; nothing the game does reads them. A field the record writes under
 // the same id wins over the kept bytes once the game has given it a value of
@@ -223,6 +223,9 @@ class TCatalogBaseItem : public TStoredObject {
   // Notes, for each kept chunk, whether a field is bound to its id while
   // reading, and that field's payload now: called once the record is read.
   void SettleKeptChunks();
+  // Whether the kept chunk is written (and dumped): no field is written under
+  // its id, or that field still holds what the reading left in it.
+  bool WritesKeptChunk(const TKeptChunk& chunk);
 };
 
 // Calls `visit` for each id from 1 to 999 that the record binds, in ascending

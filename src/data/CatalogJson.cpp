@@ -153,7 +153,7 @@ Json recordToJson(TCatalogBaseItem& record, const std::string& encoding, Json fi
     fields[var.Name] = fieldToJson(var, encoding);
   });
   for (const TKeptChunk& chunk : record.KeptChunks)
-    fields[std::to_string(chunk.Id)] = Json{{kRaw, toHex(chunk.Bytes.data(), chunk.Bytes.size())}};
+    if (record.WritesKeptChunk(chunk)) fields[std::to_string(chunk.Id)] = Json{{kRaw, toHex(chunk.Bytes.data(), chunk.Bytes.size())}};
   return fields;
 }
 

@@ -285,6 +285,19 @@ TEST(Catalog, AFieldTheGameChangedWinsOverTheBytesKeptForItsId) {
   EXPECT_NE(std::search(changed.begin(), changed.end(), rect.begin(), rect.end()), changed.end());
 }
 
+TEST(Catalog, BytesKeptBesideAFieldGoOnceTheFieldIsCleared) {
+  // Flag read as 9, then a chunk 3 it cannot take: kept while the flag stays 9.
+  TSample s;
+  load(s, bytesOf({3, 1, 9, 3, 0, 0}));
+  ASSERT_EQ(s.KeptChunks.size(), 1u);
+  EXPECT_TRUE(s.WritesKeptChunk(s.KeptChunks[0]));
+  // A record cleared (as a nested one is when its owner is read again) drops them.
+  s.Clear();
+  EXPECT_FALSE(s.WritesKeptChunk(s.KeptChunks[0]));
+  TSample fresh;
+  EXPECT_EQ(save(s), save(fresh));
+}
+
 TEST(Catalog, MalformedRecordsAreReadErrors) {
   const std::pair<const char*, Bytes> cases[] = {
       {"no terminator at the end of the file", bytesOf({2, 1, 5})},
