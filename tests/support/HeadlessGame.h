@@ -18,6 +18,7 @@ class THeadlessGame {
  public:
   // `input` serves as the keyboard and must outlive the game.
   THeadlessGame(const std::string& folder, platform::InputDevices& input) {
+    options_.Seed = 1;  // the same random draws on every run: the tests must not depend on the clock
     Startup() = TStartupState{};
     Startup().GameDir = folder;
     Startup().ShowLogo = false;
