@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  cmake ninja-build g++ clang pkg-config
+  # toolchain (Python runs the demo game's build scripts)
+  cmake ninja-build g++ clang pkg-config python3
   # libraries
   libsdl2-dev zlib1g-dev libfluidsynth-dev libmpg123-dev libfreetype-dev nlohmann-json3-dev
   # Ogg Vorbis and Opus music and sounds (compatibility extensions)
