@@ -12,6 +12,7 @@
 #include <span>
 
 #include "base/Errors.h"
+#include "platform/Clock.h"
 
 namespace veldra::fuzz {
 
@@ -39,6 +40,14 @@ inline bool StartsWith(std::span<const uint8_t> bytes, std::span<const uint8_t> 
     if (bytes[i] != prefix[i]) return false;
   return true;
 }
+
+// A clock that moves only when slept on: the players' timing without waiting.
+class TManualClock : public platform::Clock {
+ public:
+  uint32_t ElapsedMs() override { return Now; }
+  void SleepMs(uint32_t ms) override { Now += ms; }
+  uint32_t Now = 0;
+};
 
 }  // namespace veldra::fuzz
 

@@ -14,13 +14,6 @@
 namespace veldra::fuzz {
 namespace {
 
-class TManualClock : public platform::Clock {
- public:
-  uint32_t ElapsedMs() override { return Now; }
-  void SleepMs(uint32_t ms) override { Now += ms; }
-  uint32_t Now = 0;
-};
-
 // Mixed in steps of 100 ms, 80 s at most: at eight times the speed, ten
 // minutes of music.
 constexpr uint32_t kStepMs = 100;

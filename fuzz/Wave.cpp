@@ -7,19 +7,6 @@
 #include "platform/AudioDevice.h"
 #include "sound/WavePlayer.h"
 
-namespace veldra::fuzz {
-namespace {
-
-class TManualClock : public platform::Clock {
- public:
-  uint32_t ElapsedMs() override { return Now; }
-  void SleepMs(uint32_t ms) override { Now += ms; }
-  uint32_t Now = 0;
-};
-
-}  // namespace
-}  // namespace veldra::fuzz
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace veldra;
   using namespace veldra::fuzz;
