@@ -104,7 +104,8 @@ Options:
   --headless              no window and no sound device; a virtual clock runs the
                           game as fast as the machine allows, deterministically
   --frames N              quit after N frames
-  --seed N                seed the random generator with N (default: the clock)
+  --seed N                seed the random generator with N (default: 1 when
+                          headless, the clock otherwise)
   --input FILE            scripted input: lines "FRAME NAME[,NAME...]" hold those
                           inputs from that frame on, "FRAME -" holds none
   --screenshot FRAME:FILE save the picture shown at FRAME (0-based) as a PNG file;

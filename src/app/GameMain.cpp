@@ -172,8 +172,11 @@ void TFormLcfGameMain::FormShow() {
   ChoraleInitMidi();
   ChoraleInitWave();
 
+  // A headless run is a repeatable run: the same input plays the same game.
   if (options_.Seed)
     SeedRandom(*options_.Seed);
+  else if (options_.Headless)
+    SeedRandom(1);
   else
     SeedRandom(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
