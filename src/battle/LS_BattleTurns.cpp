@@ -195,7 +195,6 @@ void TLcfBattleScene::chooseActor(int32_t index) {
 // ---- the party command
 
 void TLcfBattleScene::partyCommandInput() {
-  TLcfgPartyInfo& party = host_.Party();
   auto fight = [&](bool automatic) {
     rules_->AutoMode = automatic;
     partyCommand_.Release();

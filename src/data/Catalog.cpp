@@ -176,7 +176,7 @@ void TCatalogBaseItem::KeepChunk(int32_t id, std::vector<uint8_t> bytes) {
   if (at != KeptChunks.end() && at->Id == id)
     at->Bytes = std::move(bytes);
   else
-    KeptChunks.insert(at, TKeptChunk{id, std::move(bytes)});
+    KeptChunks.insert(at, TKeptChunk{id, std::move(bytes), false, {}});
 }
 
 void VisitFields(TCatalogBaseItem& record, bool reading,
