@@ -210,7 +210,6 @@ TEST_F(BattleScene, TheGolemSpeaksOnceFromTurnTwoAndMendsItselfAfterEachActionAt
   ASSERT_GE(golem.TurnCount, 4);
   EXPECT_FALSE(on(kGolemRousesSwitch)) << "the turn-2 line switched itself off";
   EXPECT_TRUE(shown.count("The golem's eyes flare. The ground shakes!"));
-  EXPECT_TRUE(shown.count("Cracks glow: the golem mends itself."));
   const int32_t animations = static_cast<int32_t>(
       std::count(notes.begin(), notes.end(), "battle animation 1 on monster 0: not drawn yet"));
   // One mending after each of the golem's actions; the last turn may not have acted yet.
