@@ -348,8 +348,9 @@ void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
 void TLcfBattleScene::AbortBattle() { requestEnd(brAbort); }
 
 void TLcfBattleScene::ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) {
-  host_.Note("battle animation " + std::to_string(animationId) + " on " + (onActors ? "actor" : "monster") +
-             (target < 0 ? "s: all" : " " + std::to_string(target)) + ": not drawn yet");
+  const std::string side = onActors ? "actor" : "monster";
+  host_.Note("battle animation " + std::to_string(animationId) + " on " +
+             (target < 0 ? "every " + side : side + " " + std::to_string(target)) + ": not drawn yet");
 }
 
 // ---- the end
@@ -462,6 +463,7 @@ void TLcfBattleScene::endBattle(int32_t result) {
 void TLcfBattleScene::Abandon() {
   if (!rules_) return;
   host_.Note("battle ended: abort turns=" + std::to_string(host_.Party().BattleTurns));
+  host_.Interpreter().Battle = nullptr;
   rules_.reset();
   started_ = false;
 }
