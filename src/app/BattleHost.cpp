@@ -25,6 +25,7 @@ TLcfgPlayer& TGameBattleHost::Actors() { return GameSaveData().Actors; }
 TLcfgSystem& TGameBattleHost::System() { return GameSaveData().System; }
 TLcfgBattleScripter& TGameBattleHost::Interpreter() { return GameSaveData().BattleInterpreter; }
 TWindowHost& TGameBattleHost::Windows() { return GameForm().WindowHost; }
+TLcfMessageWindow& TGameBattleHost::MessageWindow() { return *GameForm().MessageWindow; }
 TMultiInput& TGameBattleHost::Input() { return *GameForm().Input; }
 bool TGameBattleHost::IsBattleTest() { return Startup().IsBattleTest; }
 bool TGameBattleHost::IsTestPlay() { return Startup().IsTestPlay; }

@@ -16,6 +16,7 @@ class TGameBattleHost : public TBattleHost {
   TLcfgSystem& System() override;
   TLcfgBattleScripter& Interpreter() override;
   TWindowHost& Windows() override;
+  TLcfMessageWindow& MessageWindow() override;
   TMultiInput& Input() override;
   bool IsBattleTest() override;
   bool IsTestPlay() override;

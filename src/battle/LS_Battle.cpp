@@ -15,6 +15,7 @@
 #include "party/LGD_Player.h"
 #include "script/LGD_Scripter.h"
 #include "sound/Chorale.h"
+#include "ui/GameMessage.h"
 
 namespace veldra {
 
@@ -26,7 +27,7 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
-    "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
+    "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); "
     "terrain backdrop layers and screen effects are not built yet; the windows do not slide; "
     "level-up lines show in the battle message window";
 
@@ -95,6 +96,7 @@ void TLcfBattleScene::resetScene() {
     w->Release();
   skills_.CursorIndex = items_.CursorIndex = 0;  // the lists remember their place for one battle
   host_.Interpreter().Clear();
+  host_.Interpreter().Battle = nullptr;
 }
 
 void TLcfBattleScene::Update() {
@@ -156,14 +158,9 @@ void TLcfBattleScene::start() {
   TLcfgPartyInfo& party = host_.Party();
   if (party.MemberCount() == 0) requestEnd(brEscape);  // nobody to fight
 
-  backdrop_.SetSize(320, 240);
-  backdrop_.Clear();
-  std::string backdrop = request_.BackdropName;
-  if (const TLcfGroundItem* terrain = request_.TerrainId > 0 ? db.Terrain.Find(request_.TerrainId) : nullptr)
-    if (backdrop.empty()) backdrop = terrain->Backdrop;
-  LoadGamePicture(backdrop_, backdrop, "Backdrop");
-
+  loadBackdrop();
   rules_->SetUp(request_);
+  host_.Interpreter().Battle = this;
   placeActors();
   GameDisplay().ScreenBoard.Brightness = 100;
 
@@ -182,12 +179,21 @@ void TLcfBattleScene::start() {
     waitFrames(30, 70);
   }
   EventsPending = true;
-  runBattleEvents(3);
+  runBattleEvents(TLcfgBattleScripter::bmBattleStart, nullptr);
   message_.Release();
   status_.Open(layout_, compact_);
   refreshMonsterList();
   openPartyCommand();
   phase_ = 0;
+}
+
+void TLcfBattleScene::loadBackdrop() {
+  backdrop_.SetSize(320, 240);
+  backdrop_.Clear();
+  std::string backdrop = request_.BackdropName;
+  if (const TLcfGroundItem* terrain = request_.TerrainId > 0 ? GameDataBase().Terrain.Find(request_.TerrainId) : nullptr)
+    if (backdrop.empty()) backdrop = terrain->Backdrop;
+  LoadGamePicture(backdrop_, backdrop, "Backdrop");
 }
 
 void TLcfBattleScene::placeActors() {
@@ -247,6 +253,7 @@ void TLcfBattleScene::frameUpdate() {
     status_.Update();
   }
   message_.Update();
+  host_.MessageWindow().Update();
   if (EventsPending && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0)) EventsPending = false;
 
   TLcfgPartyInfo& party = host_.Party();
@@ -279,12 +286,18 @@ void TLcfBattleScene::waitFrames(int32_t minFrames, int32_t maxFrames) {
   input.Flush();
 }
 
-void TLcfBattleScene::runBattleEvents(int32_t) {
-  // The troop's pages are not checked yet: only events already on the stack run.
+void TLcfBattleScene::runBattleEvents(int32_t moment, const TLcfgUnitItem* battler) {
   TLcfgBattleScripter& events = host_.Interpreter();
-  for (int32_t guard = 0; events.IsRunning() && guard < 100000; ++guard) {
-    frameUpdate();
-    DrawFrame();
+  if (moment == TLcfgBattleScripter::bmActionDone && (events.IsRunning() || host_.MessageWindow().IsOpen())) return;
+  TMultiInput& input = host_.Input();
+  while (events.CheckTroopPages(rules_->Troop.TroopId(), moment, battler)) {
+    // With the troop gone the events execute nothing more: the victory follows.
+    while (events.IsRunning() && rules_->Troop.LivingCount() > 0) {
+      EventsPending = true;
+      input.Update();
+      frameUpdate();
+      DrawFrame();
+    }
   }
 }
 
@@ -308,6 +321,37 @@ void TLcfBattleScene::ClearMessageLines() {
 void TLcfBattleScene::PlayAnimation(int32_t, const std::vector<TLcfgUnitItem*>&) { waitFrames(0, 20); }
 
 void TLcfBattleScene::ShowMissPopup(TLcfgUnitItem&) {}
+
+// ---- TBattleEventHost
+
+TBattleEventHost::TLastCommand TLcfBattleScene::LastCommand() const {
+  return {LastTargetKind, LastTargetIndex, LastCommandActor};
+}
+
+void TLcfBattleScene::MakePartyFlee() {
+  MonstersMayAct = false;
+  TLcfgPartyInfo& party = host_.Party();
+  for (int32_t i = 0; i < party.MemberCount(); ++i) {
+    TLcfgPlayerItem& actor = *party.MemberAt(i);
+    if (actor.IsDisabledForGood()) continue;
+    actor.Pose = upRunningAway;
+    rules_->TryActorEscape();
+  }
+}
+
+void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
+  request_.BackdropName = name;
+  request_.TerrainId = 0;
+  loadBackdrop();
+}
+
+void TLcfBattleScene::AbortBattle() { requestEnd(brAbort); }
+
+void TLcfBattleScene::ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) {
+  const std::string side = onActors ? "actor" : "monster";
+  host_.Note("battle animation " + std::to_string(animationId) + " on " +
+             (target < 0 ? "every " + side : side + " " + std::to_string(target)) + ": not drawn yet");
+}
 
 // ---- the end
 
@@ -419,6 +463,7 @@ void TLcfBattleScene::endBattle(int32_t result) {
 void TLcfBattleScene::Abandon() {
   if (!rules_) return;
   host_.Note("battle ended: abort turns=" + std::to_string(host_.Party().BattleTurns));
+  host_.Interpreter().Battle = nullptr;
   rules_.reset();
   started_ = false;
 }
@@ -441,6 +486,7 @@ void TLcfBattleScene::Draw() {
     conditionLine_.Draw();  // in place of the battle messages
   else
     message_.Draw();
+  host_.MessageWindow().Draw();
   drawPointer();
   drawTimers();
 }

@@ -23,11 +23,12 @@
 #include "game/BattleRequest.h"
 #include "game/LS_Base.h"
 #include "party/BattleActions.h"
+#include "script/LGD_Scripter.h"
 #include "ui/BattleWindows.h"
 
 namespace veldra {
 
-class TLcfgBattleScripter;
+class TLcfMessageWindow;
 class TLcfgPartyInfo;
 class TLcfgPlayer;
 class TLcfgPlayerItem;
@@ -48,6 +49,8 @@ class TBattleHost {
   virtual TLcfgSystem& System() = 0;
   virtual TLcfgBattleScripter& Interpreter() = 0;
   virtual TWindowHost& Windows() = 0;
+  // The message window the troop events show their messages in.
+  virtual TLcfMessageWindow& MessageWindow() = 0;
   virtual TMultiInput& Input() = 0;
   virtual bool IsBattleTest() = 0;
   virtual bool IsTestPlay() = 0;
@@ -68,7 +71,7 @@ class TBattleHost {
 // Battle outcomes as written to the result target.
 enum TBattleResult : int32_t { brVictory = 0, brEscape = 1, brDefeat = 2, brAbort = 3 };
 
-class TLcfBattleScene : public TLcfScene, public TBattleView {
+class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEventHost {
  public:
   explicit TLcfBattleScene(TBattleHost& host);
   ~TLcfBattleScene() override;
@@ -97,7 +100,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   int32_t LastCommandActor = 0;
   // The battle command an actor took last in this battle (its id; 0 the row
   // entry, -1 an actor that chose by itself, 0 before its first command).
-  int32_t LastBattleCommand(int32_t actorId) const;
+  int32_t LastBattleCommand(int32_t actorId) const override;
   // Cleared by the event command that makes the party flee.
   bool MonstersMayAct = true;
   // Troop battle events are to be checked and run.
@@ -111,6 +114,13 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void ClearMessageLines() override;
   void PlayAnimation(int32_t animation, const std::vector<TLcfgUnitItem*>& targets) override;
   void ShowMissPopup(TLcfgUnitItem& target) override;
+
+  // TBattleEventHost: what the troop events ask of the battle.
+  TLastCommand LastCommand() const override;
+  void MakePartyFlee() override;
+  void ChangeBackdrop(const std::string& name) override;
+  void AbortBattle() override;
+  void ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) override;
 
  private:
   // Thrown to end the battle: caught by Update, which ends it.
@@ -126,7 +136,11 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void openPartyCommand();
   void frameUpdate();
   void waitFrames(int32_t minFrames, int32_t maxFrames);
-  void runBattleEvents(int32_t moment);
+  // The backdrop picture of the request, or of its terrain.
+  void loadBackdrop();
+  // The troop's pages that may run at this moment run, one after the other,
+  // with frames going on while each runs.
+  void runBattleEvents(int32_t moment, const TLcfgUnitItem* battler);
   [[noreturn]] void requestEnd(int32_t result);
   // The party gets away: the escape sound, a moment, the end.
   [[noreturn]] void escape();

@@ -10,6 +10,7 @@
 #include "input/MultiInput.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "script/LGD_Scripter.h"
 
 namespace veldra {
 
@@ -534,6 +535,7 @@ void TLcfBattleScene::queueActorAction(int32_t partyIndex) {
   if (!actor) return;
   host_.Party().CountBattleTurn();
   actor->CountTurn();
+  host_.Interpreter().ClearPageFlags();
   const TLcfgUnitActItem& action = actor->Action;
   const bool monsterOnly = action.Kind == akBasic && action.TargetKind == tkNone &&
                            (action.BasicKind == bkDoubleAttack || action.BasicKind == bkObserve ||
@@ -556,14 +558,16 @@ void TLcfBattleScene::beginMonsterTurn(TLcfgMonsterItem& monster) {
     actionQueue_.push_back(&monster);
     monster.ChooseAction();
   }
+  host_.Interpreter().ClearPageFlags();
 }
 
 void TLcfBattleScene::runActionQueue() {
   if (actionQueue_.empty() || victoryPending_ || defeatPending_ || endState_ != 0) return;
   TLcfgUnitItem& battler = *actionQueue_.front();
-  runBattleEvents(1);
+  runBattleEvents(TLcfgBattleScripter::bmTurnBegins, &battler);
+  if (rules_->Escaped) return;  // an event made the party flee
   const bool acted = carryOutAction(battler);
-  if (battler.IsMonster()) runBattleEvents(2);
+  if (battler.IsMonster()) runBattleEvents(TLcfgBattleScripter::bmActionDone, &battler);
   if (!(battler.Action.Kind == akBasic && battler.Action.BasicKind == bkDefend)) battler.Action.Kind = akNone;
   battler.Acting = 0;
   if (battler.IsMonster()) EventsPending = true;

@@ -20,11 +20,6 @@ namespace {
 
 int32_t clampToInt(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>(std::clamp(v, lo, hi)); }
 
-// value × 100 div max as a percentage; 0 when there is no maximum.
-int32_t percentOf(int32_t value, int32_t max) {
-  return max > 0 ? static_cast<int32_t>(static_cast<int64_t>(value) * 100 / max) : 0;
-}
-
 bool isNormalSkill(const TLcfSkillItem& skill) { return skill.Kind == 0 || skill.Kind >= 4; }
 
 }  // namespace
@@ -225,11 +220,11 @@ bool TLcfgMonster::patternMet(const TLcfgMonsterItem& monster, const TLcfMonster
     case 2: return party_.MatchesBattleTurn(p.ConditionA, p.ConditionB);
     case 3: return p.ConditionA <= LivingCount() && LivingCount() <= p.ConditionB;
     case 4: {
-      int32_t v = percentOf(monster.Hp, monster.GetMaxHp());
+      int32_t v = monster.HpPercent();
       return p.ConditionA <= v && v <= p.ConditionB;
     }
     case 5: {
-      int32_t v = percentOf(monster.Sp, monster.GetMaxSp());
+      int32_t v = monster.SpPercent();
       return p.ConditionA <= v && v <= p.ConditionB;
     }
     case 6: {

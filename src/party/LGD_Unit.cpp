@@ -14,6 +14,11 @@ namespace {
 
 int32_t clampToInt(int64_t v, int64_t lo, int64_t hi) { return static_cast<int32_t>(std::clamp(v, lo, hi)); }
 
+// value × 100 div max; 0 without a maximum.
+int32_t percentOf(int32_t value, int32_t max) {
+  return max > 0 ? static_cast<int32_t>(static_cast<int64_t>(value) * 100 / max) : 0;
+}
+
 int32_t conditionCount() { return GameDataBase().Conditions.Count(); }
 
 // max × percent div 100 + fixed, kept within 32 bits.
@@ -511,6 +516,9 @@ bool TLcfgUnitItem::MatchesTurn(int32_t interval, int32_t first) const {
   if (interval == -1 || interval == 1) return TurnCount >= first;
   return TurnCount >= first && TurnCount % interval == first % interval;
 }
+
+int32_t TLcfgUnitItem::HpPercent() const { return percentOf(Hp, GetMaxHp()); }
+int32_t TLcfgUnitItem::SpPercent() const { return percentOf(Sp, GetMaxSp()); }
 
 int32_t TLcfgUnitItem::HpColour() const {
   if (Hp == 0) return 5;

@@ -185,6 +185,9 @@ class TLcfgUnitItem : public TCatalogItem {
   void CountTurn() { ++TurnCount; }
   bool MatchesTurn(int32_t interval, int32_t first) const;
 
+  // Hp and Sp × 100 div their maximum; 0 for a battler without one.
+  int32_t HpPercent() const;
+  int32_t SpPercent() const;
   int32_t HpColour() const;
   int32_t SpColour() const;
 

@@ -401,11 +401,6 @@ void TLcfgRegularScripter::EndScript() {
   TLcfgBaseScripter::EndScript();
 }
 
-void TLcfgBattleScripter::Clear() {
-  TLcfgBaseScripter::Clear();
-  PageFlags.fill(0);
-}
-
 void TLcfgBattleScripter::EndScript() {
   TLcfgBaseScripter::EndScript();
   FieldWorld().Input().Flush();

@@ -11,9 +11,9 @@
 // list), TLcfgBattleScripter the troop events' interpreter.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/Catalog.h"
@@ -23,7 +23,10 @@
 
 namespace veldra {
 
+class TLcfBattleEventTrigger;
 class TLcfgCharacter;
+class TLcfgMonsterItem;
+class TLcfgUnitItem;
 
 
 // Character ids of event commands beyond the map events' own.
@@ -184,7 +187,6 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void changeFace(const TLcfEventScriptLine& line);
   void conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   bool conditionHolds(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
-  void enterOrSkip(TLcfgScriptData& frame, const TLcfEventScriptLine& line, int32_t expected);
   void jumpToLabel(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void loopEnd(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   void breakLoop(TLcfgScriptData& frame);
@@ -218,6 +220,12 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
  protected:
   // The battle interpreter carries out the battle's own codes; the others pass over them.
   virtual bool RunsInBattle() const { return false; }
+  virtual bool executeBattleCommand(TLcfgScriptData&, const TLcfEventScriptLine&) { return false; }
+  // A case line: entered when the branch byte is `expected`, else skipped.
+  void enterOrSkip(TLcfgScriptData& frame, const TLcfEventScriptLine& line, int32_t expected);
+  // A branch line: entered when its condition holds (the byte then 255),
+  // else the byte is 1 and execution goes on at its else line or its end.
+  void enterBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line, bool holds);
 };
 
 // The map's foreground interpreter.
@@ -235,11 +243,42 @@ class TLcfgRegularScripter : public TLcfgBaseScripter {
   void EndScript() override;
 };
 
+// What only the battle scene knows or does for the troop events (the rules
+// and the troop are CurrentBattle()'s). The scene sets itself on the battle
+// interpreter while it runs a battle.
+class TBattleEventHost {
+ public:
+  // The actor command completed last: its target kind and index (as in the
+  // pending action), and the actor's id (0 none yet, -1 since a monster's
+  // turn began).
+  struct TLastCommand {
+    int32_t TargetKind = 0;
+    int32_t TargetIndex = -1;
+    int32_t Actor = 0;
+  };
+
+  virtual ~TBattleEventHost() = default;
+  virtual TLastCommand LastCommand() const = 0;
+  // The battle command the actor took last in this battle (0 before its first).
+  virtual int32_t LastBattleCommand(int32_t actorId) const = 0;
+  // The monsters hold still and every member who can runs: the battle ends in an escape.
+  virtual void MakePartyFlee() = 0;
+  // A new backdrop picture in place of the terrain's.
+  virtual void ChangeBackdrop(const std::string& name) = 0;
+  // Ends the battle as aborted, at once (the scene does not come back here).
+  virtual void AbortBattle() = 0;
+  // A battle animation on the troop or on the party; `target` a member's
+  // troop or party index, -1 every member.
+  virtual void ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) = 0;
+};
+
 // The troop events' interpreter; never saved. Its frame update belongs to
 // the battle scene.
 class TLcfgBattleScripter : public TLcfgBaseScripter {
  public:
-  static constexpr int32_t kPageFlagCount = 100;
+  // The moments at which the battle scene checks the troop's pages.
+  enum TMoment : int32_t { bmTurnBegins = 1, bmActionDone = 2, bmBattleStart = 3 };
+
   TLcfgBattleScripter() { Clear(); }
   void Clear() override;
   // Ends the top frame, then flushes the input.
@@ -250,9 +289,34 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   // stack is empty or a command made them wait).
   bool UpdateBattle(bool monstersAlive);
 
-  // Per troop page (PageFlags[page - 1]): the page has been started since
-  // the flags were last cleared.
-  std::array<uint8_t, kPageFlagCount> PageFlags{};
+  // Starts the first page of the troop that may run at this moment for this
+  // battler (none at the battle's start); true when one started. A page runs
+  // once until the flags are cleared.
+  bool CheckTroopPages(int32_t troopId, int32_t moment, const TLcfgUnitItem* battler);
+  // A battler's action was queued: every page may run again.
+  void ClearPageFlags();
+  // The page (1-based) has run since the flags were last cleared.
+  bool PageHasRun(int32_t page) const;
+
+  // The battle the commands act on; none outside a battle.
+  TBattleEventHost* Battle = nullptr;
+
+ protected:
+  bool executeBattleCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) override;
+
+ private:
+  bool pageMayRun(const TLcfBattleEventTrigger& trigger, int32_t moment, const TLcfgUnitItem* battler);
+  // The troop member at a 0-based index; outside a battle the troop is empty
+  // ("Event script referenced a monster that does not exist.").
+  TLcfgMonsterItem& monsterAt(int32_t index) const;
+  void changeMonsterHp(const TLcfEventScriptLine& line);
+  void showBattleAnimation(const TLcfEventScriptLine& line);
+  void forceFlee(const TLcfEventScriptLine& line);
+  void monsterFlees(TLcfgMonsterItem& monster);
+  bool battleBranchHolds(const TLcfEventScriptLine& line);
+
+  // One flag per troop page, grown to the page count: a troop may have any number.
+  std::vector<uint8_t> pageFlags_;
 };
 
 }  // namespace veldra

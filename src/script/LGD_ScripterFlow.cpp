@@ -79,7 +79,9 @@ bool TLcfgBaseScripter::execute(TLcfgScriptData& frame, const TLcfEventScriptLin
     case scGameOver: gameOver(); break;
     case scReturnToTitle: returnToTitle(); break;
     default:
-      if (executeGameCommand(frame, line) || executeMapCommand(frame, line) || executeScreenCommand(frame, line)) break;
+      if (executeGameCommand(frame, line) || executeMapCommand(frame, line) || executeScreenCommand(frame, line) ||
+          executeBattleCommand(frame, line))
+        break;
       // Labels, loop starts, continuation lines, the lines that close a
       // structure and every code without a handler are passed over.
       noteNotCarriedOut(line.Code);
@@ -165,7 +167,10 @@ void TLcfgBaseScripter::enterOrSkip(TLcfgScriptData& frame, const TLcfEventScrip
 }
 
 void TLcfgBaseScripter::conditionalBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
-  const bool holds = conditionHolds(frame, line);
+  enterBranch(frame, line, conditionHolds(frame, line));
+}
+
+void TLcfgBaseScripter::enterBranch(TLcfgScriptData& frame, const TLcfEventScriptLine& line, bool holds) {
   uint8_t& result = frame.LineBranch(line);
   if (holds) {
     result = kInsideBranch;

@@ -1,9 +1,11 @@
 // The battle scene on the bundled demo game, driven frame by frame as the main
 // loop drives it: a random encounter in the meadow fought with the keys, the
 // Stone Golem's troop as an event battle with its victory, escape and defeat
-// branches, and a battle in which no actor can act.
+// branches and its troop events, a battle in which no actor can act, and the
+// debug screen opened from a battle.
 #include "battle/LS_Battle.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/GameMain.h"
@@ -27,6 +29,7 @@ namespace vk = platform::vk;
 
 const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
 constexpr int32_t kGolemTroop = 4;
+constexpr int32_t kGolemRousesSwitch = 9;  // set by the glowing stone, cleared by the golem's turn-2 line
 // Switches beyond the demo's own, set by the branches of the test's battle event.
 constexpr int32_t kVictorySwitch = 41, kEscapeSwitch = 42, kDefeatSwitch = 43, kAfterSwitch = 44;
 
@@ -85,6 +88,11 @@ class BattleScene : public testing::Test {
     return n;
   }
   void startEvent(const std::vector<TLine>& lines) {
+    pushEvent(lines);
+    frames(1);
+    ASSERT_EQ(GameSystem().Scene, kSceneBattle);
+  }
+  void pushEvent(const std::vector<TLine>& lines) {
     TLcfEventScriptList script;
     for (const TLine& l : lines) {
       TLcfEventScriptLine& line = script.Add();
@@ -93,8 +101,6 @@ class BattleScene : public testing::Test {
       line.Params = l.Params;
     }
     interpreter().Push(0, script);
-    frames(1);
-    ASSERT_EQ(GameSystem().Scene, kSceneBattle);
   }
   void goToTheMeadow() {
     static_cast<TLcfFieldScene&>(*form_->Scenes[kSceneField]).RequestTeleport(3, 12, 13, 0);  // on open grass
@@ -176,6 +182,98 @@ TEST_F(BattleScene, TheGolemEventBattleTakesTheBranchOfItsOutcome) {
     for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch}) EXPECT_EQ(on(id), id == c.Expected) << id;
     EXPECT_TRUE(on(kAfterSwitch));
   }
+}
+
+TEST_F(BattleScene, TheGolemSpeaksOnceFromTurnTwoAndMendsItselfAfterEachActionAtHalfHp) {
+  GameSystem().SetSwitch(kGolemRousesSwitch, 1);
+  std::vector<std::string> notes;
+  form_->TraceNote = [&notes](const std::string& text) { notes.push_back(text); };
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  frames(5);
+  TLcfgMonsterItem& golem = battle().Rules()->Troop.MonsterAt(0);
+  // Held at half HP or below, and the party kept standing, for the golem's first turns.
+  golem.Hp = 150;
+  std::set<std::string> shown;
+  std::vector<int32_t> mendings;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    const TLcfMessageWindow& window = *form_->MessageWindow;
+    if (window.IsOpen() && !window.Lines.empty()) shown.insert(window.Lines[0]);
+    if (golem.Hp > 150) mendings.push_back(golem.Hp - 150);
+    golem.Hp = 150;
+    for (int32_t i = 0; i < party().MemberCount(); ++i) party().MemberAt(i)->FullRecover();
+    // The decision key on every other frame, also inside the battle's own waits.
+    keys_.Down = keys_.Down.empty() ? std::set<int>{vk::kReturn} : std::set<int>{};
+  };
+  for (int32_t i = 0; i < 6000 && golem.TurnCount < 4; ++i) ASSERT_TRUE(form_->RunFrame());
+  keys_.Down.clear();
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  ASSERT_GE(golem.TurnCount, 4);
+  EXPECT_FALSE(on(kGolemRousesSwitch)) << "the turn-2 line switched itself off";
+  EXPECT_TRUE(shown.count("The golem's eyes flare. The ground shakes!"));
+  const int32_t animations = static_cast<int32_t>(
+      std::count(notes.begin(), notes.end(), "battle animation 1 on monster 0: not drawn yet"));
+  // One mending after each of the golem's actions; the last turn may not have acted yet.
+  EXPECT_GE(animations, golem.TurnCount - 1);
+  EXPECT_LE(animations, golem.TurnCount);
+  EXPECT_EQ(mendings, std::vector<int32_t>(static_cast<size_t>(animations), 15));
+  form_->TraceNote = nullptr;
+}
+
+TEST_F(BattleScene, ATroopEventAtTheStartAbortsTheBattleOrMakesThePartyFlee) {
+  struct Case {
+    const char* Name;
+    TLine Command;
+    int32_t Branch;  // the switch of the branch taken, 0 none
+  } cases[] = {{"abort", {scAbortBattle, 0, {}}, 0}, {"flee", {scForceFlee, 0, {0, 0, 0}}, kEscapeSwitch}};
+  TLcfMonGroupItem& slimes = *const_cast<TLcfDataBase&>(GameDataBase()).Troops.Find(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch, kAfterSwitch}) GameSystem().SetSwitch(id, 0);
+    slimes.Pages.Clear();
+    TLcfBattleEventPageItem& page = slimes.Pages.Add();
+    page.Trigger.Flags = 1 << TLcfBattleEventTrigger::btVariable;  // variable 1 at least 0
+    page.Script.Clear();
+    TLcfEventScriptLine& line = page.Script.AddLine();
+    line.Code = c.Command.Code;
+    line.Params = c.Command.Params;
+    page.Script.AddLine().Code = scEnd;
+    const int32_t battles = party().Battles;
+    pushEvent(eventBattle(1, 2, true, false));
+    frames(1);  // the battle starts, and its first troop event ends it
+    EXPECT_LT(untilTheMap({}, 600), 600);
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+    EXPECT_EQ(party().Battles, battles + 1);
+    for (int32_t id : {kVictorySwitch, kEscapeSwitch, kDefeatSwitch}) EXPECT_EQ(on(id), id == c.Branch) << id;
+    EXPECT_TRUE(on(kAfterSwitch));
+  }
+}
+
+TEST_F(BattleScene, F9InATestPlayBattleOpensTheDebugScreenAndTheBattleGoesOn) {
+  Startup().IsTestPlay = true;
+  startEvent(eventBattle(kGolemTroop, 0, true, false));
+  frames(5);
+  ASSERT_TRUE(battle().Running());
+  const int32_t before = GameSystem().GetSwitch(1);
+  // Inside the screen's own loop: into the list, flip switch 1, back out twice.
+  const std::vector<std::set<int>> keys = {{}, {vk::kReturn}, {}, {vk::kReturn}, {}, {vk::kEscape}, {}, {vk::kEscape}};
+  size_t step = 0;
+  bool debugSeen = false;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    debugSeen = debugSeen || GameSystem().Scene == kSceneDebug;
+    keys_.Down = step < keys.size() ? keys[step++] : std::set<int>{vk::kEscape};
+  };
+  keys_.Down = {vk::kF9};
+  ASSERT_TRUE(form_->RunFrame());
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  keys_.Down.clear();
+  EXPECT_TRUE(debugSeen);
+  EXPECT_EQ(GameSystem().Scene, kSceneBattle);
+  EXPECT_TRUE(battle().Running());
+  EXPECT_NE(GameSystem().GetSwitch(1), before);
+  frames(10);
+  EXPECT_EQ(GameSystem().Scene, kSceneBattle);
+  Startup().IsTestPlay = false;
 }
 
 TEST_F(BattleScene, TheVictoryReportsTheRewardsAndTheyArrive) {

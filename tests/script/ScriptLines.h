@@ -24,7 +24,8 @@ struct Line {
 class TScriptLists {
  public:
   // A command list of these lines and its end line.
-  TLcfEventScriptList& list(std::initializer_list<Line> lines) {
+  TLcfEventScriptList& list(std::initializer_list<Line> lines) { return list(std::vector<Line>(lines)); }
+  TLcfEventScriptList& list(const std::vector<Line>& lines) {
     auto& commands = *lists_.emplace_back(std::make_unique<TLcfEventScriptList>());
     for (const Line& line : lines) {
       TLcfEventScriptLine& added = commands.AddLine();
