@@ -338,6 +338,7 @@ std::string GeneratorProblem(const TLcfMap& map) {
 std::vector<TMapPoint> GeneratorPoints(const TLcfMap& map, const TLcfMapStartPosition& starts,
                                        const std::optional<TMapPoint>& hero) {
   const int32_t w = map.Width, h = map.Height;
+  VELDRA_ASSERT(w >= kMinGeneratedWidth && h >= kMinGeneratedHeight);
   const int32_t events = map.Events.Count();
   const int32_t count = events + (w + h) / 100 + 5;
   std::vector<TMapPoint> points;

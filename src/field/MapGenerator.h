@@ -38,7 +38,8 @@ std::string GeneratorProblem(const TLcfMap& map);
 // The points one generation joins: one per event (clamped into the map, then
 // moved off the border), the others random inside the border; then the
 // vehicles that start on this map and the hero (each clamped into the map,
-// and staying on the border when there), and a shuffle.
+// and staying on the border when there), and a shuffle. The map must be at
+// least 3 x 4.
 std::vector<TMapPoint> GeneratorPoints(const TLcfMap& map, const TLcfMapStartPosition& starts,
                                        const std::optional<TMapPoint>& hero);
 

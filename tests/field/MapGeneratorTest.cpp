@@ -6,14 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <queue>
 #include <random>
 #include <sstream>
 
+#include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "field/FieldPictures.h"
+#include "field/MapGraphics.h"
+#include "game/GameGlobals.h"
 #include "game/GameRandom.h"
+#include "support/TestSupport.h"
 
 namespace veldra {
 namespace {
@@ -62,8 +68,6 @@ int32_t roleOf(int32_t tileId) {
     if (LowerTileIndex(tileId) == LowerTileIndex(kTiles[static_cast<size_t>(role)])) return role;
   return -1;
 }
-
-bool isFloor(const TLcfMapLayer& lower, int32_t x, int32_t y) { return roleOf(lower.GetTile(x, y)) >= 3; }
 
 uint64_t digest(const TLcfMapLayer& layer) {
   uint64_t h = 14695981039346656037ull;
@@ -195,13 +199,23 @@ TEST(MapGenerator, FixedSeedsGiveTheStoredLayers) {
   EXPECT_EQ(text, stored) << "the generated layers differ from " << path;
 }
 
+// Whether `tile` is of the kind of one of the map's floor tiles (3 to 5).
+bool isFloorOf(const TLcfMap& map, int32_t tile) {
+  const int32_t kind = LowerTileIndex(tile);
+  for (int32_t role = 3; role < 6; ++role)
+    if (kind >= 0 && kind == LowerTileIndex(map.GeneratorTile(role))) return true;
+  return false;
+}
+
 // The cells reached from `from` through floor, four ways, within the map.
-std::vector<uint8_t> reached(const TLcfMapLayer& lower, TMapPoint from) {
-  const int32_t w = lower.Width(), h = lower.Height();
+std::vector<uint8_t> reached(const TLcfMap& map, TMapPoint from) {
+  const int32_t w = map.Width, h = map.Height;
   std::vector<uint8_t> seen(static_cast<size_t>(w * h), 0);
   std::queue<TMapPoint> open;
   auto visit = [&](int32_t x, int32_t y) {
-    if (x < 0 || x >= w || y < 0 || y >= h || seen[static_cast<size_t>(x + y * w)] || !isFloor(lower, x, y)) return;
+    if (x < 0 || x >= w || y < 0 || y >= h || seen[static_cast<size_t>(x + y * w)] ||
+        !isFloorOf(map, map.Lower.GetTile(x, y)))
+      return;
     seen[static_cast<size_t>(x + y * w)] = 1;
     open.push({x, y});
   };
@@ -212,6 +226,43 @@ std::vector<uint8_t> reached(const TLcfMapLayer& lower, TMapPoint from) {
     visit(p.X - 1, p.Y), visit(p.X + 1, p.Y), visit(p.X, p.Y - 1), visit(p.X, p.Y + 1);
   }
   return seen;
+}
+
+// What every generated map has: lower cells of the kinds of its wall and
+// floor tiles, with joined variants, decorations or nothing above, and the
+// hero's cell and every event's cell on one floor (for the modes other than
+// the maze: all the floor).
+void expectWellFormed(const TLcfMap& map, TMapPoint hero, const TAutotilePartners& partners, const std::string& what) {
+  const TLcfMapLayer& lower = map.Lower;
+  const int32_t w = map.Width, h = map.Height;
+  std::vector<int32_t> kinds;
+  for (int32_t role = 0; role < 6; ++role) kinds.push_back(LowerTileIndex(map.GeneratorTile(role)));
+  for (int16_t cell : lower.Cells()) {
+    ASSERT_NE(std::find(kinds.begin(), kinds.end(), LowerTileIndex(cell)), kinds.end()) << cell << '\n' << what;
+    ASSERT_LT(cell < 5000 ? cell % 50 : 0, 47) << cell << '\n' << what;
+  }
+  for (int16_t cell : map.Upper.Cells())
+    ASSERT_TRUE(cell == 10000 || std::find(map.GeneratorTiles.begin() + 6, map.GeneratorTiles.end(), cell) !=
+                                     map.GeneratorTiles.end())
+        << cell << '\n' << what;
+
+  TLcfMapLayer refitted = lower;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) FitAutotile(refitted, partners, x, y, kAllNeighbours, refitted.GetTile(x, y));
+  ASSERT_EQ(refitted.Cells(), lower.Cells()) << "a tile is not joined to its neighbours\n" << what;
+
+  const TMapPoint start{std::clamp(hero.X, 0, w - 1), std::clamp(hero.Y, 0, h - 1)};
+  ASSERT_TRUE(isFloorOf(map, lower.GetTile(start.X, start.Y))) << "the hero stands on a wall\n" << what;
+  const std::vector<uint8_t> seen = reached(map, start);
+  for (const auto& item : map.Events.Items()) {
+    const auto& event = static_cast<const TLcfEventItem&>(*item);
+    const int32_t x = std::clamp(event.X, 1, w - 2), y = std::clamp(event.Y, 1, h - 2);
+    ASSERT_TRUE(seen[static_cast<size_t>(x + y * w)]) << "event " << x << ',' << y << '\n' << what;
+  }
+  if (map.GeneratorMode == 2) return;  // a maze may keep corridors no point reaches
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      if (isFloorOf(map, lower.GetTile(x, y))) ASSERT_TRUE(seen[static_cast<size_t>(x + y * w)]) << x << ',' << y << '\n' << what;
 }
 
 TEST(MapGenerator, EveryMapHasValidJoinedTilesAndOneFloor) {
@@ -229,34 +280,41 @@ TEST(MapGenerator, EveryMapHasValidJoinedTilesAndOneFloor) {
       auto map = mapOf(spec);
       SeedRandom(seed);
       ASSERT_EQ(GenerateMap(*map, TLcfMapStartPosition(), hero, kNoPartners), "");
-      const std::string what = describe(spec, seed, hero, *map);
-      const TLcfMapLayer& lower = map->Lower;
-
-      for (int16_t cell : lower.Cells()) {
-        ASSERT_GE(roleOf(cell), 0) << cell << '\n' << what;
-        ASSERT_LT(cell < 5000 ? cell % 50 : 0, 47) << cell << '\n' << what;
-      }
-      for (int16_t cell : map->Upper.Cells())
-        ASSERT_NE(std::find(kTiles.begin() + 6, kTiles.end(), cell), kTiles.end()) << cell << '\n' << what;
-
-      TLcfMapLayer refitted = lower;
-      for (int32_t y = 0; y < spec.Height; ++y)
-        for (int32_t x = 0; x < spec.Width; ++x)
-          FitAutotile(refitted, kNoPartners, x, y, kAllNeighbours, refitted.GetTile(x, y));
-      ASSERT_EQ(refitted.Cells(), lower.Cells()) << "a tile is not joined to its neighbours\n" << what;
-
-      const TMapPoint start{std::clamp(hero.X, 0, spec.Width - 1), std::clamp(hero.Y, 0, spec.Height - 1)};
-      const std::vector<uint8_t> seen = reached(lower, start);
-      for (int32_t i = 0; i < map->Events.Count(); ++i) {
-        const auto& event = static_cast<const TLcfEventItem&>(*map->Events.Items()[static_cast<size_t>(i)]);
-        const int32_t x = std::clamp(event.X, 1, spec.Width - 2), y = std::clamp(event.Y, 1, spec.Height - 2);
-        ASSERT_TRUE(seen[static_cast<size_t>(x + y * spec.Width)]) << "event " << x << ',' << y << '\n' << what;
-      }
-      if (mode == 2) continue;  // a maze may keep corridors no point reaches
-      for (int32_t y = 0; y < spec.Height; ++y)
-        for (int32_t x = 0; x < spec.Width; ++x)
-          if (isFloor(lower, x, y)) ASSERT_TRUE(seen[static_cast<size_t>(x + y * spec.Width)]) << x << ',' << y << '\n' << what;
+      expectWellFormed(*map, hero, kNoPartners, describe(spec, seed, hero, *map));
+      if (HasFatalFailure()) return;
     }
+}
+
+// The generated maps of the real games, with their chipsets' partners.
+TEST(MapGenerator, TheRealGamesGeneratedMaps) {
+  VELDRA_REQUIRE_FIXTURES();
+  int32_t generated = 0;
+  for (const std::string& name : test::FixtureGames()) {
+    test::TGameFolder setup;
+    const std::string folder = test::FixtureGamesFolder() + name + "/";
+    Startup().GameDir = folder;
+    auto dataBase = std::make_unique<TLcfDataBase>();
+    dataBase->LoadDataBase(folder);
+    TLcfMapTree tree;
+    tree.LoadFromFile(folder + kMapTreeFileName);
+    auto map = std::make_unique<TLcfMap>();
+    TLcfMapGraphics graphics;
+    for (const auto& item : tree.Items()) {
+      if (item->Id <= 0 || !std::filesystem::exists(folder + MapFileName(item->Id))) continue;
+      for (uint32_t seed : {1, 2}) {
+        map->LoadMap(folder, item->Id, *dataBase);
+        if (!map->GeneratorOn) break;
+        graphics.TakeMap(*map, *dataBase);
+        const TAutotilePartners partners = graphics.ChipSetGraphic.AutotilePartners();
+        const TMapPoint hero{map->Width / 2, map->Height / 2};
+        SeedRandom(seed);
+        ASSERT_EQ(GenerateMap(*map, tree.StartPosition, hero, partners), "") << name << ' ' << item->Id;
+        expectWellFormed(*map, hero, partners, name + " map " + std::to_string(item->Id));
+        ++generated;
+      }
+    }
+  }
+  EXPECT_GT(generated, 0);
 }
 
 // Path values are 32-bit: the 2768th path is a path like any other. Here it is
@@ -272,7 +330,7 @@ TEST(MapGenerator, ThousandsOfPathsKeepTheirOwnValues) {
   TRandomScript script(draws);
   GenerateLayer(*map, false, TLcfMapStartPosition(), std::nullopt, kNoPartners);
   EXPECT_EQ(script.Remaining(), 0);
-  EXPECT_TRUE(reached(map->Lower, {2, 2})[250 + 10 * 300]);
+  EXPECT_TRUE(reached(*map, {2, 2})[250 + 10 * 300]);
 }
 
 }  // namespace
