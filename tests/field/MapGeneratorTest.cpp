@@ -170,6 +170,31 @@ TEST(MapGenerator, MapsItCannotBuildStayAsStored) {
   EXPECT_EQ(large->Lower.Width(), 20);
 }
 
+// Decorations on open floor may overlap where the later one's quarters are
+// empty; an empty quarter leaves what lies there.
+TEST(MapGenerator, AnEmptyDecorationQuarterLeavesTheCellBelowIt) {
+  auto map = mapOf({10, 8, 3, "000010"});
+  std::vector<int32_t> draws;
+  for (int32_t i = 0; i < 5; ++i) draws.insert(draws.end(), {7, 4});  // the random points, all at (8, 6)
+  draws.insert(draws.end(), {0, 0, 0, 0, 0});                      // the shuffle
+  for (int32_t j = 1; j <= 5; ++j)
+    for (int32_t k = 1; k <= 7; ++k) {
+      draws.push_back(j == 1 && k == 2 ? 0 : 1);  // decoration 1 at (2, 1) ...
+      draws.push_back(j == 2 && k == 2 ? 0 : 1);  // ... and decoration 2 at (2, 2)
+    }
+  TRandomScript script(draws);
+  GenerateLayer(*map, true, TLcfMapStartPosition(), std::nullopt, kNoPartners);
+  EXPECT_EQ(script.Remaining(), 0);
+  const TLcfMapLayer& upper = map->Upper;
+  EXPECT_EQ(upper.GetTile(2, 1), 10001);
+  EXPECT_EQ(upper.GetTile(3, 1), 10002);
+  EXPECT_EQ(upper.GetTile(2, 2), 10010);
+  EXPECT_EQ(upper.GetTile(3, 2), 10003);  // under decoration 2's empty top-right quarter
+  EXPECT_EQ(upper.GetTile(2, 3), 10000);
+  EXPECT_EQ(upper.GetTile(3, 3), 10000);
+  EXPECT_EQ(std::count(upper.Cells().begin(), upper.Cells().end(), 10000), 80 - 4);
+}
+
 // Fixed seeds give the layers stored in generated-maps.txt (written anew on
 // purpose with VELDRA_WRITE_MAPS=1).
 TEST(MapGenerator, FixedSeedsGiveTheStoredLayers) {
