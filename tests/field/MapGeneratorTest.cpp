@@ -310,6 +310,20 @@ TEST(MapGenerator, EveryMapHasValidJoinedTilesAndOneFloor) {
     }
 }
 
+// The floor may be any lower tile, water of id 0 too (the id of a chunk of
+// zeros); the floor grid tells floor by its role, not by the tile's id.
+TEST(MapGenerator, AnyLowerTileMayBeTheFloor) {
+  for (int32_t mode = 0; mode < 4; ++mode) {
+    auto map = mapOf({24, 18, mode, "111111", 0, {{5, 5}}});
+    map->GeneratorTiles[3] = 0;
+    map->GeneratorTiles[4] = 3000;
+    map->GeneratorTiles[5] = 2000;
+    SeedRandom(9);
+    ASSERT_EQ(GenerateMap(*map, TLcfMapStartPosition(), {12, 9}, kNoPartners), "");
+    expectWellFormed(*map, {12, 9}, kNoPartners, "mode " + std::to_string(mode));
+  }
+}
+
 // The generated maps of the real games, with their chipsets' partners.
 TEST(MapGenerator, TheRealGamesGeneratedMaps) {
   VELDRA_REQUIRE_FIXTURES();
