@@ -44,8 +44,7 @@ TMapPoint clampInto(TMapPoint p, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
   return {std::clamp(p.X, x0, x1), std::clamp(p.Y, y0, y1)};
 }
 
-// One generation's working state: the floor grid, the path grid of the rooms
-// and the points.
+// One generation's working state: the floor grid and the points.
 class TGeneration {
  public:
   TGeneration(TLcfMap& map, bool upper, const TLcfMapStartPosition& starts, const std::optional<TMapPoint>& hero,
@@ -65,7 +64,9 @@ class TGeneration {
 
  private:
   bool inside(int32_t x, int32_t y) const { return x >= 0 && x < w_ && y >= 0 && y < h_; }
-  uint8_t& at(int32_t x, int32_t y) { return floor_[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w_)]; }
+  uint8_t& at(int32_t x, int32_t y) {
+    return floor_[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w_)];
+  }
   bool isFloor(int32_t x, int32_t y) { return inside(x, y) && at(x, y) != 0; }
   void set(int32_t x, int32_t y, uint8_t value) {
     if (inside(x, y)) at(x, y) = value;

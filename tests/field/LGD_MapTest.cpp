@@ -370,8 +370,8 @@ TEST(LGD_Map, EnteringAGeneratedMap) {
   world.HeroWalker.SetPosition(3, 1, 1);
   world.Map.Load(true);
   EXPECT_EQ(world.Unit.Lower.Cells(), std::vector<int16_t>(30, 0));
-  EXPECT_EQ(world.Notes,
-            std::vector<std::string>{"map 3 kept as stored: the map is too small to generate (2 x 15, at least 3 x 4)"});
+  ASSERT_EQ(world.Notes.size(), 1u);
+  EXPECT_EQ(world.Notes[0], "map 3 kept as stored: the map is too small to generate (2 x 15, at least 3 x 4)");
 }
 
 }  // namespace

@@ -287,12 +287,15 @@ void expectWellFormed(const TLcfMap& map, TMapPoint hero, const TAutotilePartner
   if (map.GeneratorMode == 2) return;  // a maze may keep corridors no point reaches
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
-      if (isFloorOf(map, lower.GetTile(x, y))) ASSERT_TRUE(seen[static_cast<size_t>(x + y * w)]) << x << ',' << y << '\n' << what;
+      if (isFloorOf(map, lower.GetTile(x, y)))
+        ASSERT_TRUE(seen[static_cast<size_t>(x + y * w)]) << x << ',' << y << '\n' << what;
 }
 
 TEST(MapGenerator, EveryMapHasValidJoinedTilesAndOneFloor) {
   std::mt19937 pick(11);  // the cases' sizes and settings; the maps draw from the game's source
-  auto in = [&](int32_t lo, int32_t hi) { return lo + static_cast<int32_t>(pick() % static_cast<uint32_t>(hi - lo + 1)); };
+  auto in = [&](int32_t lo, int32_t hi) {
+    return lo + static_cast<int32_t>(pick() % static_cast<uint32_t>(hi - lo + 1));
+  };
   for (uint32_t seed = 1; seed <= 24; ++seed)
     for (int32_t mode = 0; mode < 4; ++mode) {
       Spec spec{in(3, 40), in(4, 30), mode, "000000", in(0, 1)};
