@@ -351,6 +351,37 @@ def png_beyond_kit():
     put("PngExtra", "rgb8-many.png", picture(40, 12, 2, 8, 0))
 
 
+# --- the map generator's settings (fuzz/MapGenerator.cpp reads them) ------
+
+def map_generator():
+    tiles = [4300, 5010, 5011, 4050, 5020, 5021, 10001, 10002, 10000, 10003,
+             10010, 10000, 10000, 10000, 10020, 10021, 10022, 10023]
+
+    def settings(width, height, mode, switches, wide=0, room=(4, 2), tiles=tiles, seed=1, hero=(5, 5),
+                 vehicles=(), events=(), partners=(0,) * 18, fits=()):
+        out = struct.pack("<HHBBbbbB", width, height, mode, switches, wide, room[0], room[1], len(tiles))
+        out += struct.pack("<%dh" % len(tiles), *tiles)
+        out += struct.pack("<Ihh", seed, *hero)
+        out += bytes([sum(1 << (v - 1) for v, _ in vehicles)])
+        for _, place in sorted(vehicles):
+            out += struct.pack("<hh", *place)
+        out += bytes([len(events)])
+        for place in events:
+            out += struct.pack("<hh", *place)
+        out += bytes(partners)
+        for x, y, mask, tile in fits:
+            out += struct.pack("<hhBh", x, y, mask, tile)
+        return out
+
+    put("MapGenerator", "passages.bin", settings(20, 15, 0, 0b000001, events=[(0, 3), (19, 14)]))
+    put("MapGenerator", "rooms-tall.bin", settings(30, 20, 1, 0b001111, hero=(29, 19), vehicles=[(1, (0, 7))]))
+    put("MapGenerator", "maze-wide.bin", settings(25, 17, 2, 0b000010 | 0x40, wide=1, events=[(-3, 40)]))
+    put("MapGenerator", "open-decorations.bin", settings(20, 15, 3, 0b110010, partners=[0] * 6 + [10] + [0] * 11,
+                                                         fits=[(3, 3, 255, 4100), (0, 0, 1, 2000), (19, 2, 70, 0)]))
+    put("MapGenerator", "smallest.bin", settings(3, 4, 0, 0b111111))
+    put("MapGenerator", "short-tiles.bin", settings(12, 10, 3, 0, tiles=tiles[:12]))
+
+
 if __name__ == "__main__":
     pictures()
     png_beyond_kit()
@@ -358,3 +389,4 @@ if __name__ == "__main__":
     ini_files()
     data_files()
     sound()
+    map_generator()

@@ -82,7 +82,7 @@ void TLcfMap::BindChunk(int32_t id, TCatalogVarData& var, bool reading) {
       return var.BindByte(kSwitches[id - 51], GeneratorSwitches[static_cast<size_t>(id - 51)], 1);
     case 60: return var.BindFixedBlock("Unused60", Unused60);
     case 61: return var.BindFixedBlock("Unused61", Unused61);
-    case 62: return var.BindFixedBlock("GeneratorTiles", GeneratorTiles);
+    case 62: return var.BindBlock("GeneratorTiles", GeneratorTiles);
     case 71: return bindLayer(var, "LowerLayer", Lower, reading);
     case 72: return bindLayer(var, "UpperLayer", Upper, reading);
     case 81: return var.BindList("Events", Events);
@@ -110,7 +110,7 @@ void TLcfMap::Clear() {
   GeneratorSwitches.fill(1);
   Unused60.fill(0);
   Unused61.fill(0);
-  GeneratorTiles.fill(0);
+  GeneratorTiles.assign(18, 0);
   for (TLcfMapLayer* layer : {&Lower, &Upper}) {
     layer->Resize(kDefaultWidth, kDefaultHeight);
     layer->Fill();
@@ -160,7 +160,8 @@ void TLcfMap::LoadMap(const std::string& folder, int32_t mapId, const TLcfDataBa
 }
 
 int32_t TLcfMap::GeneratorTile(int32_t index) const {
-  return index >= 0 && index < 18 ? GeneratorTiles[static_cast<size_t>(index)] : 0;
+  return index >= 0 && static_cast<size_t>(index) < GeneratorTiles.size() ? GeneratorTiles[static_cast<size_t>(index)]
+                                                                         : 0;
 }
 
 }  // namespace veldra

@@ -99,7 +99,8 @@ class TLcfMap : public TLcfBaseMapUnit {
   // pictures are the field's (TLcfMapGraphics::TakeMap).
   void LoadMap(const std::string& folder, int32_t mapId, const TLcfDataBase& dataBase);
 
-  // Element 0 to 17 of the generator's tile ids; 0 for another index.
+  // An element of the generator's tile ids (0 to 17 in a whole chunk); 0 for
+  // an index the map does not store.
   int32_t GeneratorTile(int32_t index) const;
 
   int32_t ChipSetId = 1;
@@ -125,7 +126,9 @@ class TLcfMap : public TLcfBaseMapUnit {
   std::array<uint8_t, 6> GeneratorSwitches{};
   std::array<uint16_t, 18> Unused60{};
   std::array<uint16_t, 18> Unused61{};
-  std::array<uint16_t, 18> GeneratorTiles{};
+  // Eighteen tile ids, as many as the chunk holds (an older or damaged file
+  // may store fewer).
+  std::vector<int16_t> GeneratorTiles;
   TLcfMapLayer Lower{0};
   TLcfMapLayer Upper{10000};
   TLcfEvent Events;

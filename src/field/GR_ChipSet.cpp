@@ -1,5 +1,7 @@
 #include "field/GR_ChipSet.h"
 
+#include <algorithm>
+
 #include "game/ResourceLookup.h"
 #include "data/LD_Map.h"
 
@@ -218,6 +220,12 @@ void TLcfChipSetGraphic::computeRecords() {
 
 int32_t TLcfChipSetGraphic::AutotilePartner(int32_t index) const {
   return index >= 0 && index < kLowerTileIndices ? partner_[static_cast<size_t>(index)] : -1;
+}
+
+TAutotilePartners TLcfChipSetGraphic::AutotilePartners() const {
+  TAutotilePartners partners;
+  std::copy_n(partner_.begin(), partners.size(), partners.begin());
+  return partners;
 }
 
 bool TLcfChipSetGraphic::IsTileOpaque(int32_t tileId) const {

@@ -10,6 +10,7 @@
 
 #include "data/LD_ChipSet.h"
 #include "engine/NimbusSheet.h"
+#include "field/AutotileFit.h"
 
 namespace veldra {
 
@@ -82,6 +83,8 @@ class TLcfChipSetGraphic {
   bool IsTileOpaque(int32_t tileId) const;
   // The autotile index (6 to 17) whose pictures continue autotile `index`, or -1.
   int32_t AutotilePartner(int32_t index) const;
+  // The partners of indices 0 to 17, for the autotile fitting.
+  TAutotilePartners AutotilePartners() const;
 
   void SetColorKey(bool on) { sheet_.Transparent = on; }
   // Opacity 255 - 30 x level: tile-shaped characters drawn see-through.

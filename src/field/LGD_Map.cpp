@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "game/GameGlobals.h"
 #include "data/DataBaseObj.h"
+#include "field/MapGenerator.h"
 
 namespace veldra {
 
@@ -146,7 +147,11 @@ void TLcfgMap::Load(bool reset) {
   map.LoadMap(Startup().GameDir, hero.MapId, GameDataBase());
   TLcfMapGraphics& graphics = world.MapGraphics();
   graphics.TakeMap(map, GameDataBase());
-  // Generated maps (the random map generator) are not built by this program yet.
+  if (map.GeneratorOn) {
+    const std::string problem = GenerateMap(map, world.MapTree().StartPosition, {hero.X, hero.Y},
+                                            graphics.ChipSetGraphic.AutotilePartners());
+    if (!problem.empty()) world.Note("map " + std::to_string(hero.MapId) + " kept as stored: " + problem);
+  }
   graphics.CharSetGraphic.Transparent = true;
   graphics.ChipSetGraphic.SetColorKey(true);
   world.PrepareHeroForMap();

@@ -181,6 +181,21 @@ TEST(MapUnit, WrittenAsItIs) {
   EXPECT_EQ(saved(*back), bytes);
 }
 
+// The generator's tiles are read at any length and signed: the generator
+// checks them before use.
+TEST(MapUnit, GeneratorTilesAsStored) {
+  for (size_t count : {size_t{0}, size_t{12}, size_t{18}, size_t{20}}) {
+    auto map = std::make_unique<TLcfMap>();
+    map->GeneratorTiles.assign(count, -1);
+    Bytes bytes = saved(*map);
+    auto back = std::make_unique<TLcfMap>();
+    loadMap(*back, bytes);
+    EXPECT_EQ(back->GeneratorTiles, std::vector<int16_t>(count, -1)) << count;
+    EXPECT_EQ(back->GeneratorTile(0), count ? -1 : 0) << count;
+    EXPECT_EQ(saved(*back), bytes) << count;
+  }
+}
+
 TEST(MapUnit, LoadMapFallsBackToChipset1) {
   test::TempFolder dir;
   auto map = std::make_unique<TLcfMap>();

@@ -1,6 +1,7 @@
 #include "field/LGD_Map.h"
 
 #include "field/FieldPictures.h"
+#include "game/GameRandom.h"
 #include "field/FieldWorldSupport.h"
 #include "support/TestSupport.h"
 
@@ -336,6 +337,41 @@ TEST(LGD_Map, EnteringAMap) {
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Event script referenced a map that does not exist.");
   }
+}
+
+// A generated map is built anew on every entry, from the random source, with
+// the hero's cell on the floor; one too small to build is entered as stored,
+// and the trace says so.
+TEST(LGD_Map, EnteringAGeneratedMap) {
+  test::TGameFolder folder;
+  TLcfMap file;
+  file.GeneratorOn = 1;
+  file.GeneratorTiles = {4300, 5010, 5011, 4050, 5020, 5021};  // walls and floors only: no decorations
+  file.Events.Obtain(1).X = 3;
+  file.SaveToFile(folder.Path() + "Map0002.lmu");
+  file.Width = 2;
+  file.Lower.Resize(2, 15);
+  file.Upper.Resize(2, 15);
+  file.SaveToFile(folder.Path() + "Map0003.lmu");
+
+  TTestWorld world;
+  world.HeroWalker.SetPosition(2, 12, 9);
+  std::vector<std::vector<int16_t>> entries;
+  for (uint32_t seed : {1, 2, 1}) {
+    SeedRandom(seed);
+    world.Map.Load(true);
+    entries.push_back(world.Unit.Lower.Cells());
+    EXPECT_EQ(world.Unit.Lower.GetTile(12, 9) / 50, 4050 / 50) << "the hero stands on the floor";
+  }
+  EXPECT_NE(entries[0], entries[1]);
+  EXPECT_EQ(entries[0], entries[2]);
+  EXPECT_TRUE(world.Notes.empty());
+
+  world.HeroWalker.SetPosition(3, 1, 1);
+  world.Map.Load(true);
+  EXPECT_EQ(world.Unit.Lower.Cells(), std::vector<int16_t>(30, 0));
+  ASSERT_EQ(world.Notes.size(), 1u);
+  EXPECT_EQ(world.Notes[0], "map 3 kept as stored: the map is too small to generate (2 x 15, at least 3 x 4)");
 }
 
 }  // namespace

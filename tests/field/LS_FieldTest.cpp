@@ -12,6 +12,7 @@
 #include "field/FieldWorldSupport.h"
 #include "party/LGD_Player.h"
 #include "data/LD_Ground.h"
+#include "field/AutotileFit.h"
 #include "field/LGD_CmnEvent.h"
 #include "field/LGD_Party.h"
 #include "field/LGD_Picture.h"
@@ -319,6 +320,65 @@ TEST_F(FieldScene, TheSignShowsItsPictureAndTheMeadowRainsAtDusk) {
   frames(2);
   EXPECT_EQ(screen.WeatherKind, TLcfgScreen::wkNone);
   EXPECT_EQ(screen.ToneRedNow(), 100);
+}
+
+// The meadow's cave (map 4) is generated as the party enters it: the hero
+// walks from where it arrives to the way out along the floor, and the way out
+// leads back to the meadow.
+TEST_F(FieldScene, TheGeneratedCaveIsWalkedThrough) {
+  startInTown();
+  field().RequestTeleport(3, 6, 1, 1);
+  frames(2);
+  frames(8, {vk::kUp});  // one step onto the cave's mouth
+  for (int32_t i = 0; i < 60 && hero().MapId != 4; ++i) frames(1);
+  ASSERT_EQ(hero().MapId, 4);
+  frames(2);
+  const TLcfMap& cave = *form_->Map;
+  ASSERT_TRUE(cave.GeneratorOn);
+  ASSERT_EQ(std::make_pair(hero().X, hero().Y), std::make_pair(15, 11));
+  const TLcfEventItem& exit = static_cast<const TLcfEventItem&>(*cave.Events.Items()[0]);
+  auto floor = [&](int32_t x, int32_t y) {
+    const int32_t role = LowerTileIndex(cave.Lower.GetTile(x, y));
+    return role == LowerTileIndex(cave.GeneratorTile(3)) || role == LowerTileIndex(cave.GeneratorTile(4));
+  };
+  ASSERT_TRUE(floor(hero().X, hero().Y));
+
+  // The shortest way over the floor, found backwards from the way out.
+  const int32_t w = cave.Width;
+  std::vector<int32_t> next(static_cast<size_t>(w * cave.Height), -1);
+  std::vector<int32_t> open{exit.X + exit.Y * w};
+  next[static_cast<size_t>(open[0])] = open[0];
+  for (size_t i = 0; i < open.size(); ++i) {
+    const int32_t x = open[i] % w, y = open[i] / w;
+    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+      const int32_t nx = x + dx, ny = y + dy;
+      if (!floor(nx, ny) || next[static_cast<size_t>(nx + ny * w)] >= 0) continue;
+      next[static_cast<size_t>(nx + ny * w)] = open[i];
+      open.push_back(nx + ny * w);
+    }
+  }
+  ASSERT_GE(next[static_cast<size_t>(hero().X + hero().Y * w)], 0) << "the way out is not reachable";
+  screenshot("field-cave.png");
+  int32_t steps = 0, walked = 0;
+  while (hero().MapId == 4) {
+    ASSERT_LT(steps++, 200);
+    const int32_t to = next[static_cast<size_t>(hero().X + hero().Y * w)];
+    if (to == exit.X + exit.Y * w && hero().X == exit.X && hero().Y == exit.Y) {
+      frames(1);  // on the way out: its teleport follows the step
+      continue;
+    }
+    const int32_t dx = to % w - hero().X, dy = to / w - hero().Y;
+    const int key = dx > 0 ? vk::kRight : dx < 0 ? vk::kLeft : dy > 0 ? vk::kDown : vk::kUp;
+    ++walked;
+    for (int32_t i = 0; i < 40 && hero().MapId == 4 && hero().X + hero().Y * w != to; ++i) frames(1, {key});
+    ASSERT_TRUE(hero().MapId != 4 || hero().X + hero().Y * w == to) << "the hero did not get to " << to % w << ','
+                                                                     << to / w;
+  }
+  EXPECT_GE(walked, 11 + 6);  // at least the distance from (15, 11) to (4, 17)
+  frames(2);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+  EXPECT_EQ(hero().MapId, 3);
+  EXPECT_EQ(std::make_pair(hero().X, hero().Y), std::make_pair(6, 1));
 }
 
 TEST_F(FieldScene, TheHeroBoardsAndLeavesTheBoat) {

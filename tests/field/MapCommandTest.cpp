@@ -167,6 +167,32 @@ TEST_F(MapCommand, DrawsTheSmallGameAsStored) {
   }
 }
 
+// The demo's cave is generated: a seed draws it the same every time, another
+// seed another cave, and without one it is drawn as stored. A seed does not
+// change a map that is not generated.
+TEST_F(MapCommand, DrawsAGeneratedMapForASeed) {
+  const std::string demo = VELDRA_BUILD_DIR "/demo";
+  if (!std::filesystem::exists(demo + "/Map0004.lmu")) GTEST_SKIP() << "the demo game is not built";
+  std::vector<std::vector<uint8_t>> drawn;
+  for (const char* args : {" --seed 7", " --seed 7", " --seed 8", ""}) {
+    const std::string name = "cave" + std::to_string(drawn.size()) + ".png";
+    Result r = run(demo + " 4 " + out(name) + args);
+    ASSERT_EQ(r.Status, 0) << r.Errors;
+    EXPECT_EQ(r.Errors, "") << args;
+    drawn.push_back(platform::ReadFileBytes(out(name)));
+  }
+  EXPECT_TRUE(drawn[0] == drawn[1]);
+  EXPECT_FALSE(drawn[0] == drawn[2]);
+  EXPECT_FALSE(drawn[0] == drawn[3]);
+
+  test::TempFolder game;
+  writeGame(game.Path());
+  Result r = run(game.Path() + " 1 " + out("scenic.png") + " --seed 7");
+  ASSERT_EQ(r.Status, 0) << r.Errors;
+  EXPECT_TRUE(platform::ReadFileBytes(out("scenic.png")) ==
+              platform::ReadFileBytes(std::string(VELDRA_SOURCE_DIR) + "/tests/field/pictures/scenic-map-frame-0.png"));
+}
+
 TEST_F(MapCommand, BadCommandLinesAndMissingFiles) {
   test::TempFolder game;
   writeGame(game.Path());
@@ -181,6 +207,8 @@ TEST_F(MapCommand, BadCommandLinesAndMissingFiles) {
       {game.Path() + " 1 x.png --frame", 2, "--frame needs a whole number"},
       {game.Path() + " 1 x.png --frame 2x", 2, "--frame needs a whole number"},
       {game.Path() + " 1 x.png --zoom", 2, "unknown option --zoom"},
+      {game.Path() + " 1 x.png --seed", 2, "--seed needs a whole number of 0 or more"},
+      {game.Path() + " 1 x.png --seed -3", 2, "--seed needs a whole number of 0 or more"},
       {"/nonexistent/game 1 x.png", 1, "the game folder /nonexistent/game does not exist"},
       {game.Path() + " 9 " + out("x.png"), 1, "Map0009.lmu"},
       {game.Path() + " 1 /nonexistent/x.png", 1, "/nonexistent/x.png"},

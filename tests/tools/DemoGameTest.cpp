@@ -56,7 +56,7 @@ TEST(DemoGame, PassesCheck) {
   REQUIRE_DEMO();
   ToolRun r = run({"check", kDemo});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(gameFiles().size(), 5u);  // database, map tree, three maps
+  EXPECT_EQ(gameFiles().size(), 6u);  // database, map tree, four maps
 }
 
 TEST(DemoGame, FilesSurviveDumpAndPack) {

@@ -16,7 +16,7 @@ const TCommand kCommands[] = {
      RunCheckCommand},
     {"midi", "FILE OUT.wav [SECONDS]",
      "render a MIDI file through the sequencer and synthesizer, looping, into a WAV file", RunMidiCommand},
-    {"map", "GAME_FOLDER MAP_ID OUT.png [--frame N]", "draw a whole map with its events as a PNG", RunMapCommand},
+    {"map", "GAME_FOLDER MAP_ID OUT.png [--frame N] [--seed N]", "draw a whole map with its events as a PNG", RunMapCommand},
 };
 
 void printHelp(std::ostream& out) {

@@ -1,9 +1,10 @@
-// veldra-tool map GAME_FOLDER MAP_ID OUT.png [--frame N]: draws a whole map
-// with its events as the game shows them when the map is entered.
+// veldra-tool map GAME_FOLDER MAP_ID OUT.png [--frame N] [--seed N]: draws a
+// whole map with its events as the game shows them when the map is entered.
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "base/Errors.h"
@@ -11,9 +12,12 @@
 #include "game/ResourceLookup.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "engine/NimbusBitmap.h"
 #include "engine/PngWriter.h"
+#include "field/MapGenerator.h"
 #include "field/MapGraphics.h"
+#include "game/GameRandom.h"
 #include "platform/Paths.h"
 #include "platform/Platform.h"
 #include "veldra-tool/Command.h"
@@ -26,14 +30,20 @@ namespace {
 const TCommand& command() { return CommandNamed("map"); }
 
 void printHelp(std::ostream& out) {
-  out << "usage: veldra-tool map GAME_FOLDER MAP_ID OUT.png [--frame N]\n\n"
+  out << "usage: veldra-tool map GAME_FOLDER MAP_ID OUT.png [--frame N] [--seed N]\n\n"
          "Loads the game's database and map MAP_ID as the game loads them and writes\n"
          "the whole map as a PNG of 16 pixels a tile: both layers, and every event\n"
          "as its first page shows it (its character sprite, or its tile), standing\n"
          "where it starts. Water and animated tiles are drawn as at frame N (default\n"
          "0). Pictures come from the game folder, then the runtime package; pictures\n"
          "that are missing or cannot be read are named on stderr and left empty.\n\n"
-         "  --frame N  the frame counter to draw at\n";
+         "A map marked as generated is drawn as stored, unless --seed is given: then\n"
+         "its layers are generated as on entering it, from the random source seeded\n"
+         "with N and with the hero at the map's centre (width / 2, height / 2,\n"
+         "rounded down); a map that cannot be generated is drawn as stored, and the\n"
+         "reason named on stderr.\n\n"
+         "  --frame N  the frame counter to draw at\n"
+         "  --seed N   generate a generated map's layers from seed N\n";
 }
 
 // One event as the map shows it on entry.
@@ -74,7 +84,8 @@ void drawFigure(TLcfMapGraphics& graphics, TNimbusBoard& board, const Figure& f,
   sprites.OpacityLevel = 0;
 }
 
-int render(const std::string& folder, int32_t mapId, const std::string& outFile, int32_t counter, std::ostream& err) {
+int render(const std::string& folder, int32_t mapId, const std::string& outFile, int32_t counter,
+           const std::optional<uint32_t>& seed, std::ostream& err) {
   auto dataBase = std::make_unique<TLcfDataBase>();
   dataBase->LoadDataBase(folder);
   DetectGameEncoding(*dataBase);
@@ -82,6 +93,14 @@ int render(const std::string& folder, int32_t mapId, const std::string& outFile,
   map->LoadMap(folder, mapId, *dataBase);
   TLcfMapGraphics graphics;
   graphics.TakeMap(*map, *dataBase);
+  if (seed && map->GeneratorOn) {
+    TLcfMapTree tree;
+    tree.LoadMapTree(folder);
+    SeedRandom(*seed);
+    const std::string problem = GenerateMap(*map, tree.StartPosition, {map->Width / 2, map->Height / 2},
+                                            graphics.ChipSetGraphic.AutotilePartners());
+    if (!problem.empty()) err << "veldra-tool: map " << mapId << " drawn as stored: " << problem << '\n';
+  }
   if (map->Width <= 0 || map->Height <= 0) {
     err << "veldra-tool: map " << mapId << " has no cells (" << map->Width << " x " << map->Height << ")\n";
     return kExitFailed;
@@ -131,6 +150,7 @@ bool parseInt(const std::string& text, int32_t& value) {
 int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   int32_t counter = 0;
+  std::optional<uint32_t> seed;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       printHelp(out);
@@ -138,6 +158,11 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
     } else if (args[i] == "--frame") {
       if (++i == args.size() || !parseInt(args[i], counter))
         return UsageError(command(), "--frame needs a whole number", err);
+    } else if (args[i] == "--seed") {
+      int32_t value;
+      if (++i == args.size() || !parseInt(args[i], value) || value < 0)
+        return UsageError(command(), "--seed needs a whole number of 0 or more", err);
+      seed = static_cast<uint32_t>(value);
     } else if (args[i].starts_with("--")) {
       return UsageError(command(), "unknown option " + args[i], err);
     } else {
@@ -165,7 +190,7 @@ int RunMapCommand(const std::vector<std::string>& args, std::ostream& out, std::
   platform::ForgetFolderListings();
   int status;
   try {
-    status = render(start.GameDir, mapId, positional[2], counter, err);
+    status = render(start.GameDir, mapId, positional[2], counter, seed, err);
   } catch (const Exception& e) {
     err << "veldra-tool: " << e.what() << '\n';
     status = kExitFailed;
