@@ -12,6 +12,7 @@
 // and the rules has let go of them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/NimbusSheet.h"
+#include "field/LGD_Panorama.h"
 #include "game/BattleRequest.h"
 #include "game/LS_Base.h"
 #include "party/BattleActions.h"
@@ -122,6 +124,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   // LS_Battle.cpp: start, frames, drawing and the end.
   void resetScene();
   void start();
+  // The terrain's two layers when it asks for them, else the backdrop picture.
+  void setUpBackground();
   void placeActors();
   void openPartyCommand();
   void frameUpdate();
@@ -197,6 +201,9 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   int32_t messageLine_ = 0;
   int32_t turns_ = 0;
   TNimbusSheet backdrop_;
+  // The terrain's two scrolling background layers, used instead of the backdrop when it asks.
+  std::array<TLcfgPanorama, 2> layers_;
+  bool layered_ = false;
 
   TLcfBattleStatusWindow status_;
   TLcfBattleListWindow partyCommand_;
