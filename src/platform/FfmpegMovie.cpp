@@ -172,6 +172,40 @@ const char* demuxerFor(Source& source) {
   return nullptr;
 }
 
+// The headers of an AVI file (every chunk before its "movi" list) must be
+// whole: the demuxer allocates what a header chunk claims before it reads it.
+constexpr size_t kMaxAviHeaderBytes = 1 << 20;
+
+uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// Whether the chunks in [from, to) of `head` each lie within it, lists
+// checked inside; stops at the "movi" list, whose data may be cut short.
+bool aviChunksWhole(const std::vector<uint8_t>& head, size_t from, size_t to, bool top, bool& movi) {
+  while (from + 8 <= to && !movi) {
+    const uint8_t* chunk = head.data() + from;
+    const bool list = std::memcmp(chunk, "LIST", 4) == 0;
+    if (top && list && from + 12 <= to && std::memcmp(chunk + 8, "movi", 4) == 0) {
+      movi = true;
+      return true;
+    }
+    const uint64_t end = from + 8 + static_cast<uint64_t>(le32(chunk + 4));
+    if (end > to) return false;
+    if (list && (end < from + 12 || !aviChunksWhole(head, from + 12, static_cast<size_t>(end), false, movi)))
+      return false;
+    from = static_cast<size_t>(end + (end & 1));
+  }
+  return true;
+}
+
+bool aviHeadersWhole(Source& source) {
+  const int64_t size = source.Seek(0, AVSEEK_SIZE);
+  if (size < 12) return false;
+  std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(size, kMaxAviHeaderBytes)));
+  head.resize(source.Head(head.data(), head.size()));
+  bool movi = false;
+  return aviChunksWhole(head, 12, head.size(), true, movi) && movi;
+}
+
 double seconds(int64_t ticks, AVRational base) {
   if (base.den == 0 || base.num == 0) return 0;
   const double s = static_cast<double>(ticks) * av_q2d(base);
@@ -231,6 +265,7 @@ class FfmpegMovie : public MovieDecoder {
   void open() {
     const char* demuxer = demuxerFor(*source_);
     if (!demuxer) throw EMovieError("neither AVI nor MPEG");
+    if (std::strcmp(demuxer, "avi") == 0 && !aviHeadersWhole(*source_)) throw EMovieError("damaged header");
     const AVInputFormat* input = av_find_input_format(demuxer);
     if (!input) throw EMovieError("no demuxer");
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
