@@ -101,7 +101,7 @@ class TNimbusDraw {
   // no key ends it. The frame schedule restarts afterwards. Nothing happens
   // unless UseMovie. Throws EFileOpenError or platform::EMovieError before
   // the first picture when the file cannot be played. Answers the number of
-  // pictures shown.
+  // pictures played (those due within one display frame count each).
   int32_t PlayMovie(const std::string& file, int32_t left, int32_t top, int32_t width, int32_t height);
   bool MoviePlaying() const { return moviePlaying_; }
   // The playing movie's rectangle within the screen; empty when none plays.

@@ -96,7 +96,7 @@ class MemorySource : public Source {
   }
   size_t Head(uint8_t* out, size_t size) override {
     const size_t n = std::min(size, bytes_.size());
-    std::memcpy(out, bytes_.data(), n);
+    if (n > 0) std::memcpy(out, bytes_.data(), n);
     return n;
   }
 
@@ -365,8 +365,9 @@ class FfmpegMovie : public MovieDecoder {
       av_frame_unref(frame_);
       return false;
     }
+    // A picture without a time stamp follows the one before (the first starts the movie).
     const int64_t ticks = frame_->best_effort_timestamp;
-    double time = lastTime_ + frameSeconds_;
+    double time = first_ ? 0 : lastTime_ + frameSeconds_;
     if (ticks != AV_NOPTS_VALUE)
       time = seconds(ticks - (startTicks_ != AV_NOPTS_VALUE ? startTicks_ : 0), timeBase_);
     if (first_) {

@@ -20,6 +20,7 @@ void check(int result, const char* what) {
 }  // namespace
 
 std::vector<uint8_t> MakeMpeg(int width, int height, int frames) {
+  av_log_set_level(AV_LOG_QUIET);  // the muxer's advice about buffer sizes
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
   if (!codec) throw std::runtime_error("MPEG test file: no encoder");
   AVFormatContext* format = nullptr;
