@@ -33,6 +33,7 @@ case "$target" in
   Wave) pattern='*.wav' ;;
   Mp3) pattern='*.mp3' ;;
   Ogg) pattern='*.ogg' ;;
+  Movie) pattern='*.avi' ;;
   *) pattern='' ;;
 esac
 if [ -n "$pattern" ] && [ -d "$games" ]; then

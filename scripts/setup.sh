@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev zlib1g-dev libfluidsynth-dev libmpg123-dev libfreetype-dev nlohmann-json3-dev
   # Ogg Vorbis and Opus music and sounds (compatibility extensions)
   libvorbis-dev libopusfile-dev
+  # movies (AVI and MPEG) decoded through FFmpeg's libraries
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev
   # code pages of other languages: their judgement, and 12-dot fonts for Chinese, Korean, Latin, Cyrillic, Greek
   libuchardet-dev xfonts-wqy xfonts-baekmuk xfonts-base
   # General MIDI sound font for music synthesis

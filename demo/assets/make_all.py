@@ -3,6 +3,7 @@ import os
 import sys
 
 import make_chipset
+import make_movie
 import make_sound
 import make_sprites
 import make_system
@@ -35,6 +36,7 @@ def files():
     out = {path: canvas.png() for path, canvas in pictures.items()}
     out.update({"Music/%s.mid" % n: data for n, data in make_sound.music().items()})
     out.update({"Sound/%s.wav" % n: data for n, data in make_sound.sounds().items()})
+    out.update({"Movie/%s.avi" % n: make() for n, make in make_movie.MOVIES.items()})
     return out
 
 
@@ -49,7 +51,8 @@ def main(folder):
 def names():
     """The files main() writes, relative to the game folder, without building them."""
     return sorted(list(PICTURES) + ["Monster/%s.png" % n for n in MONSTERS]
-                  + ["Music/%s.mid" % n for n in make_sound.TUNES] + ["Sound/%s.wav" % n for n in make_sound.SOUNDS])
+                  + ["Music/%s.mid" % n for n in make_sound.TUNES] + ["Sound/%s.wav" % n for n in make_sound.SOUNDS]
+                  + ["Movie/%s.avi" % n for n in make_movie.MOVIES])
 
 
 if __name__ == "__main__":

@@ -74,6 +74,19 @@ class TFormLcfGameMain::InputSink : public TInputSink {
   TMultiInput& input_;
 };
 
+namespace {
+
+// A movie's sound goes to the audio facade's movie voice.
+class TChoraleMovieSound : public TMovieSound {
+ public:
+  void Open() override { ChoraleOpenMovieSound(); }
+  void Queue(const float* stereo, size_t frames) override { ChoraleQueueMovieSound(stereo, frames); }
+  void SetPaused(bool paused) override { ChoralePauseMovieSound(paused); }
+  void Close() override { ChoraleCloseMovieSound(); }
+};
+
+}  // namespace
+
 TLcfSystemGraphic& TGameWindowHost::SystemGraphic() { return GameSystem().SkinGraphic(); }
 TNimbusBoard& TGameWindowHost::Screen() { return GameForm().NimbusDraw->ScreenBoard; }
 uint32_t TGameWindowHost::RepeatedButtons() { return GameForm().Input->Repeated(); }
@@ -171,6 +184,8 @@ void TFormLcfGameMain::FormShow() {
   ChoraleOpen(*os_.Audio, *os_.Clock, *os_.Settings);
   ChoraleInitMidi();
   ChoraleInitWave();
+  static TChoraleMovieSound movieSound;
+  NimbusDraw->MovieSound = &movieSound;
 
   // A headless run is a repeatable run: the same input plays the same game.
   if (options_.Seed)

@@ -141,6 +141,10 @@ void TGameFieldWorld::RequestTeleport(int32_t map, int32_t x, int32_t y, int32_t
 void TGameFieldWorld::ProcessTeleport() { fieldScene().ProcessTeleport(); }
 void TGameFieldWorld::EraseScreen(int32_t type) { fieldScene().EraseScreen(type); }
 void TGameFieldWorld::ShowScreen(int32_t type) { fieldScene().ShowScreen(type); }
+int32_t TGameFieldWorld::PlayMovie(const std::string& path, int32_t left, int32_t top, int32_t width,
+                                   int32_t height) {
+  return GameForm().NimbusDraw->PlayMovie(path, left, top, width, height);
+}
 bool TGameFieldWorld::ScreenBlack() { return GameForm().NimbusDraw->ScreenBoard.Brightness == 0; }
 void TGameFieldWorld::OpenSaveScene() { OpenSaveFileScene(true, false); }
 

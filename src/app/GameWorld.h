@@ -66,6 +66,7 @@ class TGameFieldWorld : public TFieldWorld {
   void ProcessTeleport() override;
   void EraseScreen(int32_t type) override;
   void ShowScreen(int32_t type) override;
+  int32_t PlayMovie(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t height) override;
   bool ScreenBlack() override;
   void OpenSaveScene() override;
 };

@@ -28,7 +28,7 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); "
-    "terrain backdrop layers and screen effects are not built yet; the windows do not slide; "
+    "screen effects are not built yet; the windows do not slide; "
     "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
@@ -97,6 +97,11 @@ void TLcfBattleScene::resetScene() {
   skills_.CursorIndex = items_.CursorIndex = 0;  // the lists remember their place for one battle
   host_.Interpreter().Clear();
   host_.Interpreter().Battle = nullptr;
+  for (TLcfgPanorama& layer : layers_) {
+    layer.Configure(TPanoramaConfig{});
+    layer.Reset();
+  }
+  layered_ = false;
 }
 
 void TLcfBattleScene::Update() {
@@ -158,7 +163,8 @@ void TLcfBattleScene::start() {
   TLcfgPartyInfo& party = host_.Party();
   if (party.MemberCount() == 0) requestEnd(brEscape);  // nobody to fight
 
-  loadBackdrop();
+  setUpBackground();
+
   rules_->SetUp(request_);
   host_.Interpreter().Battle = this;
   placeActors();
@@ -187,13 +193,44 @@ void TLcfBattleScene::start() {
   phase_ = 0;
 }
 
-void TLcfBattleScene::loadBackdrop() {
+void TLcfBattleScene::setUpBackground() {
+  const TLcfGroundItem* terrain = request_.TerrainId > 0 ? GameDataBase().Terrain.Find(request_.TerrainId) : nullptr;
+  layered_ = terrain && terrain->BackgroundKind == 1;
   backdrop_.SetSize(320, 240);
   backdrop_.Clear();
-  std::string backdrop = request_.BackdropName;
-  if (const TLcfGroundItem* terrain = request_.TerrainId > 0 ? GameDataBase().Terrain.Find(request_.TerrainId) : nullptr)
-    if (backdrop.empty()) backdrop = terrain->Backdrop;
-  LoadGamePicture(backdrop_, backdrop, "Backdrop");
+  if (!layered_) {
+    std::string backdrop = request_.BackdropName;
+    if (terrain && backdrop.empty()) backdrop = terrain->Backdrop;
+    LoadGamePicture(backdrop_, backdrop, "Backdrop");
+    return;
+  }
+  // The second layer lies over the first with its transparent colour, and only when the terrain shows it.
+  const struct {
+    const std::string& file;
+    bool used, wrapX, wrapY;
+    int32_t speedX, speedY;
+  } layers[2] = {{terrain->Layer1, true, terrain->Layer1WrapX != 0, terrain->Layer1WrapY != 0, terrain->Layer1SpeedX,
+                  terrain->Layer1SpeedY},
+                 {terrain->Layer2, terrain->Layer2Shown != 0, terrain->Layer2WrapX != 0, terrain->Layer2WrapY != 0,
+                  terrain->Layer2SpeedX, terrain->Layer2SpeedY}};
+  for (int32_t i = 0; i < 2; ++i) {
+    TPanoramaConfig config;
+    config.File = layers[i].file;
+    config.Used = layers[i].used;
+    config.LoopH = layers[i].wrapX;
+    config.LoopV = layers[i].wrapY;
+    config.AutoScrollH = layers[i].speedX != 0;
+    config.AutoScrollV = layers[i].speedY != 0;
+    config.SpeedH = layers[i].speedX;
+    config.SpeedV = layers[i].speedY;
+    config.Transparent = i == 1;
+    config.MapWidth = 320;
+    config.MapHeight = 240;
+    layers_[i].Configure(config);
+    if (!config.Used) continue;
+    const std::string problem = layers_[i].LoadFramePicture(config.File);
+    if (!problem.empty()) host_.Note(problem);
+  }
 }
 
 void TLcfBattleScene::placeActors() {
@@ -236,6 +273,7 @@ void TLcfBattleScene::openPartyCommand() {
 
 void TLcfBattleScene::frameUpdate() {
   if (!rules_) return;
+  for (TLcfgPanorama& layer : layers_) layer.Update();
   for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
     TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
     if (m.BlinkTimer > 0) --m.BlinkTimer;
@@ -342,7 +380,7 @@ void TLcfBattleScene::MakePartyFlee() {
 void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
   request_.BackdropName = name;
   request_.TerrainId = 0;
-  loadBackdrop();
+  setUpBackground();
 }
 
 void TLcfBattleScene::AbortBattle() { requestEnd(brAbort); }
@@ -473,7 +511,13 @@ void TLcfBattleScene::Abandon() {
 void TLcfBattleScene::Draw() {
   TNimbusBoard& screen = GameDisplay().ScreenBoard;
   screen.FillColor(screen.Bounds(), 0, 0, 0);
-  if (backdrop_.Width() > 0) screen.DrawSheet(0, 0, backdrop_.Bounds(), backdrop_);
+  if (layered_) {
+    for (TLcfgPanorama& layer : layers_)
+      for (int32_t y = 0; y < screen.Height(); y += TLcfgPanorama::kMargin)
+        for (int32_t x = 0; x < screen.Width(); x += TLcfgPanorama::kMargin) layer.DrawCell(screen, x, y, 0, 0);
+  } else if (backdrop_.Width() > 0) {
+    screen.DrawSheet(0, 0, backdrop_.Bounds(), backdrop_);
+  }
   drawBattlers();
   // The monster list lies under the command window, and over it while a target is chosen.
   const bool targeting = step_ == inMonsterTarget;

@@ -12,6 +12,7 @@
 // and the rules has let go of them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/NimbusSheet.h"
+#include "field/LGD_Panorama.h"
 #include "game/BattleRequest.h"
 #include "game/LS_Base.h"
 #include "party/BattleActions.h"
@@ -132,12 +134,12 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   // LS_Battle.cpp: start, frames, drawing and the end.
   void resetScene();
   void start();
+  // The terrain's two layers when it asks for them, else the backdrop picture.
+  void setUpBackground();
   void placeActors();
   void openPartyCommand();
   void frameUpdate();
   void waitFrames(int32_t minFrames, int32_t maxFrames);
-  // The backdrop picture of the request, or of its terrain.
-  void loadBackdrop();
   // The troop's pages that may run at this moment run, one after the other,
   // with frames going on while each runs.
   void runBattleEvents(int32_t moment, const TLcfgUnitItem* battler);
@@ -211,6 +213,9 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   int32_t messageLine_ = 0;
   int32_t turns_ = 0;
   TNimbusSheet backdrop_;
+  // The terrain's two scrolling background layers, used instead of the backdrop when it asks.
+  std::array<TLcfgPanorama, 2> layers_;
+  bool layered_ = false;
 
   TLcfBattleStatusWindow status_;
   TLcfBattleListWindow partyCommand_;

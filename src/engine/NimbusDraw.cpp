@@ -1,11 +1,14 @@
 #include "engine/NimbusDraw.h"
 
-#include <cstdio>
-
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/KeyCodes.h"
+#include "platform/MovieDecoder.h"
 
 namespace veldra {
 
@@ -69,7 +72,87 @@ void TNimbusDraw::ResetTiming() {
 
 void TNimbusDraw::RequestReset() { throw ENimbusDrawReset(); }
 
-void TNimbusDraw::PlayMovie(const std::string&, int32_t, int32_t, int32_t, int32_t) {}
+namespace {
+
+// A movie with no stated length stops after this long.
+constexpr double kMovieLimitSeconds = 600;
+// How long past its stated length a movie may run.
+constexpr double kMovieGraceSeconds = 5;
+
+// The movie's picture stretched (nearest neighbour) over the rectangle at
+// (left, top) of `width` x `height`, only where it lies on the board; straight
+// into the pixels, whatever the board's brightness, as over a video window.
+void drawMoviePicture(TNimbusBoard& board, const platform::MovieFrame& frame, int32_t sourceWidth,
+                      int32_t sourceHeight, int64_t left, int64_t top, int64_t width, int64_t height) {
+  if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
+  const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + width, board.Width());
+  const int64_t y0 = std::max<int64_t>(top, 0), y1 = std::min<int64_t>(top + height, board.Height());
+  for (int64_t y = y0; y < y1; ++y) {
+    const int64_t sy = (y - top) * sourceHeight / height;
+    const uint8_t* src = frame.Rgb.data() + static_cast<size_t>(sy) * sourceWidth * 3;
+    uint16_t* row = board.Row(static_cast<int32_t>(y));
+    for (int64_t x = x0; x < x1; ++x) {
+      const uint8_t* p = src + static_cast<size_t>((x - left) * sourceWidth / width) * 3;
+      row[x] = static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t TNimbusDraw::PlayMovie(const std::string& file, int32_t left, int32_t top, int32_t width, int32_t height) {
+  if (!UseMovie) return 0;
+  std::unique_ptr<platform::MovieDecoder> movie = platform::OpenMovieFile(file);
+  platform::MovieFrame shown, next;
+  bool more = movie->NextFrame(next);
+  if (!more) throw platform::EMovieError("no picture");
+  const int64_t right = int64_t{left} + width, bottom = int64_t{top} + height;
+  movieRect_ = TRect{static_cast<int32_t>(std::clamp<int64_t>(left, 0, platform::kScreenWidth)),
+                     static_cast<int32_t>(std::clamp<int64_t>(top, 0, platform::kScreenHeight)),
+                     static_cast<int32_t>(std::clamp<int64_t>(right, 0, platform::kScreenWidth)),
+                     static_cast<int32_t>(std::clamp<int64_t>(bottom, 0, platform::kScreenHeight))};
+  if (movieRect_.Right < movieRect_.Left) movieRect_.Right = movieRect_.Left;
+  if (movieRect_.Bottom < movieRect_.Top) movieRect_.Bottom = movieRect_.Top;
+  const double limit = movie->Duration() > 0 ? movie->Duration() + kMovieGraceSeconds : kMovieLimitSeconds;
+  TMovieSound* sound = movie->HasSound() ? MovieSound : nullptr;
+  // Whatever ends the movie (its end, an error, a reset or the end of the program).
+  struct Ending {
+    TNimbusDraw& draw;
+    TMovieSound* sound;
+    ~Ending() {
+      draw.moviePlaying_ = false;
+      if (sound) sound->Close();
+      draw.movieRect_ = TRect{};
+      draw.ResetTiming();
+    }
+  } ending{*this, sound};
+  moviePlaying_ = true;
+  if (sound) sound->Open();
+  std::vector<float> pcm;
+  int32_t pictures = 0;
+  double shownUntil = 0;
+  ResetTiming();
+  const uint32_t startMs = ElapsedMs(), pausedAtStart = pausedMs_;
+  for (;;) {
+    const double now = (ElapsedMs() - startMs - (pausedMs_ - pausedAtStart)) / 1000.0;
+    if (now >= limit || (!more && now >= shownUntil)) break;
+    bool changed = false;
+    while (more && next.Time <= now) {
+      std::swap(shown, next);
+      shownUntil = shown.Time + shown.Duration;
+      changed = true;
+      ++pictures;
+      more = movie->NextFrame(next);
+    }
+    pcm.clear();
+    movie->TakeSound(pcm);
+    if (sound && !pcm.empty()) sound->Queue(pcm.data(), pcm.size() / 2);
+    if (changed) drawMoviePicture(ScreenBoard, shown, movie->Width(), movie->Height(), left, top, width, height);
+    Present();
+    WaitFrame();
+  }
+  return pictures;
+}
 
 void TNimbusDraw::Present() {
   bool shown = screenMode_ == TScreenMode::smFullScreen || display_.BitsPerPixel() > 15;
@@ -143,12 +226,16 @@ void TNimbusDraw::WaitFrame() {
     }
     if (ElapsedMs() > t0 + 2 * framePeriod_) ResetTiming();
     if (display_.BitsPerPixel() >= 16 && active_) break;
-    // Paused while the window is inactive: wait for it to come back.
+    // Paused while the window is inactive (a movie and its sound too): wait for it to come back.
+    const uint32_t pauseStart = ElapsedMs();
+    if (moviePlaying_ && MovieSound) MovieSound->SetPaused(true);
     while (!(display_.BitsPerPixel() >= 16 && active_)) {
       display_.WaitEvent(100);
       ProcessMessages();
       if (OnPaused) OnPaused();
     }
+    if (moviePlaying_ && MovieSound) MovieSound->SetPaused(false);
+    pausedMs_ += ElapsedMs() - pauseStart;
     ResetTiming();
   }
   ++waits_;

@@ -31,6 +31,19 @@ class ENimbusDrawReset : public Exception {
 
 enum class TScreenMode { smWindow, smFullScreen };
 
+// Where a movie's sound goes while the movie plays (the audio facade's movie
+// voice): opened before the first picture, fed as the movie decodes, paused
+// while the window is inactive, closed at the end.
+class TMovieSound {
+ public:
+  virtual ~TMovieSound() = default;
+  virtual void Open() = 0;
+  // Interleaved stereo frames at the mixing rate.
+  virtual void Queue(const float* stereo, size_t frames) = 0;
+  virtual void SetPaused(bool paused) = 0;
+  virtual void Close() = 0;
+};
+
 // What the display feeds while a frame waits: device samples, key presses
 // and the window's activation.
 class TInputSink {
@@ -80,8 +93,20 @@ class TNimbusDraw {
   void WaitFrame();
   void ResetTiming();
   [[noreturn]] void RequestReset();
-  // Movies are not played: returns at once.
-  void PlayMovie(const std::string& file, int32_t left, int32_t top, int32_t width, int32_t height);
+  // Plays the movie file in the rectangle of the logical screen (the part of
+  // it on the screen), its sound through MovieSound, and returns once it has
+  // ended: after its last picture, or the duration it states + 5 s (10
+  // minutes when it states none), whichever comes first. Frames are waited
+  // as always (the window's keys act, an inactive window pauses the movie);
+  // no key ends it. The frame schedule restarts afterwards. Nothing happens
+  // unless UseMovie. Throws EFileOpenError or platform::EMovieError before
+  // the first picture when the file cannot be played. Answers the number of
+  // pictures played (those due within one display frame count each).
+  int32_t PlayMovie(const std::string& file, int32_t left, int32_t top, int32_t width, int32_t height);
+  bool MoviePlaying() const { return moviePlaying_; }
+  // The playing movie's rectangle within the screen; empty when none plays.
+  const TRect& MovieRect() const { return movieRect_; }
+  TMovieSound* MovieSound = nullptr;
   // Handles the pending window events and samples the input.
   void ProcessMessages();
   // Asks the program to end; the next message processing raises ENimbusDrawAbort.
@@ -120,6 +145,10 @@ class TNimbusDraw {
   bool running_ = false;
   bool terminated_ = false;
   bool active_ = true;
+  bool moviePlaying_ = false;
+  TRect movieRect_;
+  // Milliseconds spent paused for an inactive window, all told.
+  uint32_t pausedMs_ = 0;
   int exitStatus_ = 0;
   std::string title_;
   uint32_t startMs_ = 0;

@@ -205,6 +205,10 @@ class TFieldWorld {
   virtual void ShowScreen(int32_t type) = 0;
   // The screen is black (erased or faded out).
   virtual bool ScreenBlack() = 0;
+  // The display plays the movie file (a path found already) in the rectangle
+  // of the screen and answers the pictures shown; it throws what the display
+  // throws for a file it cannot play.
+  virtual int32_t PlayMovie(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t height) = 0;
 };
 
 // The field world of the running game (or of a test).

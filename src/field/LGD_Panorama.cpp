@@ -47,6 +47,42 @@ void TLcfgPanorama::showBlack() {
   sheet_.Clear();
 }
 
+std::string TLcfgPanorama::loadSheet(const std::string& file, const char* folder) {
+  const TResourceFile found = FindResourceFile(file, folder, PictureExtensions);
+  TNimbusBitmap bitmap;
+  try {
+    if (!found.Found()) throw Exception("not found");
+    LoadImageFile(bitmap, found.Path);
+    if (bitmap.Empty()) throw Exception("an empty picture");
+    if (!bitmap.IsPaletted8()) throw Exception("Inavlid image format");
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  const int32_t w = bitmap.Width, h = bitmap.Height;
+  PictureWidth = w;
+  PictureHeight = h;
+  sheet_.SetSize(w + kMargin, h + kMargin);
+  sheet_.LoadFromBitmap(bitmap);
+  // The margin repeats the picture's first columns, then its first rows
+  // (a picture narrower than the margin repeats as often as needed).
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = sheet_.RowPointer(y);
+    for (int32_t k = 0; k < kMargin; ++k) row[w + k] = row[k % w];
+  }
+  for (int32_t k = 0; k < kMargin; ++k) std::copy_n(sheet_.RowPointer(k % h), w + kMargin, sheet_.RowPointer(h + k));
+  return {};
+}
+
+namespace {
+
+// Each problem once per run on standard error.
+void report(const std::string& problem) {
+  static std::set<std::string> reported;
+  if (reported.insert(problem).second) std::fprintf(stderr, "veldra: %s\n", problem.c_str());
+}
+
+}  // namespace
+
 std::string TLcfgPanorama::LoadPicture() {
   std::string problem;
   if (!config_.Used) {
@@ -55,36 +91,30 @@ std::string TLcfgPanorama::LoadPicture() {
   } else if (config_.File.empty()) {
     showBlack();
   } else {
-    const TResourceFile file = FindResourceFile(config_.File, "Panorama", PictureExtensions);
-    TNimbusBitmap bitmap;
-    try {
-      if (!file.Found()) throw Exception("not found");
-      LoadImageFile(bitmap, file.Path);
-      if (bitmap.Empty()) throw Exception("an empty picture");
-      if (!bitmap.IsPaletted8()) throw Exception("Inavlid image format");
-    } catch (const std::exception& e) {
-      problem = "panorama " + config_.File + " shown black: " + e.what();
-      static std::set<std::string> reported;
-      if (reported.insert(config_.File).second) std::fprintf(stderr, "veldra: %s\n", problem.c_str());
-    }
+    problem = loadSheet(config_.File, "Panorama");
     if (!problem.empty()) {
+      problem = "panorama " + config_.File + " shown black: " + problem;
+      report(problem);
       showBlack();
-    } else {
-      const int32_t w = bitmap.Width, h = bitmap.Height;
-      PictureWidth = w;
-      PictureHeight = h;
-      sheet_.SetSize(w + kMargin, h + kMargin);
-      sheet_.LoadFromBitmap(bitmap);
-      // The margin repeats the picture's first columns, then its first rows
-      // (a picture narrower than the margin repeats as often as needed).
-      for (int32_t y = 0; y < h; ++y) {
-        uint8_t* row = sheet_.RowPointer(y);
-        for (int32_t k = 0; k < kMargin; ++k) row[w + k] = row[k % w];
-      }
-      for (int32_t k = 0; k < kMargin; ++k)
-        std::copy_n(sheet_.RowPointer(k % h), w + kMargin, sheet_.RowPointer(h + k));
     }
   }
+  return problem;
+}
+
+std::string TLcfgPanorama::LoadFramePicture(const std::string& file) {
+  PictureWidth = PictureHeight = 0;
+  sheet_.Free();
+  std::string problem;
+  if (file.empty()) {
+    showBlack();
+  } else {
+    problem = loadSheet(file, "Frame");
+    if (!problem.empty()) {
+      problem = "battle layer " + file + " not shown: " + problem;
+      report(problem);
+    }
+  }
+  FollowMap(0, 0);
   return problem;
 }
 

@@ -54,6 +54,11 @@ class TLcfgPanorama : public TCatalogBaseItem {
   // that is missing or cannot be shown leaves a black panorama (as a used
   // one without a file); the answer is then why, else empty.
   std::string LoadPicture();
+  // A battle background layer: the sheet is emptied, then built from `file`
+  // of the "Frame" folder (black without a name), then FollowMap. A picture
+  // that is missing or cannot be shown leaves the layer empty (nothing is
+  // drawn); the answer is then why, else empty.
+  std::string LoadFramePicture(const std::string& file);
 
   void SetOffsetX(int64_t v);
   void SetOffsetY(int64_t v);
@@ -82,6 +87,10 @@ class TLcfgPanorama : public TCatalogBaseItem {
 
  private:
   void showBlack();
+  // The picture `file` of `folder` into the sheet with its margin; the sizes
+  // and the sheet stay as they were when it cannot be, and the answer says
+  // why (else it is empty).
+  std::string loadSheet(const std::string& file, const char* folder);
 
   TPanoramaConfig config_;
   TNimbusSheet sheet_;

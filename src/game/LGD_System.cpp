@@ -126,7 +126,7 @@ void TLcfgSystem::Clear() {
 void TLcfgSystem::Reset() {
   Clear();
   reloadSkin();
-  preloadMenuSounds();
+  PreloadMenuSounds();
   LoadFace();
 }
 
@@ -201,7 +201,7 @@ void TLcfgSystem::PlaySound(const TLcfSound& sound) {
   if (file.Found()) ChoralePlaySound(file.Path, sound.Volume, sound.Tempo, sound.Balance);
 }
 
-void TLcfgSystem::preloadMenuSounds() {
+void TLcfgSystem::PreloadMenuSounds() {
   for (TSystemSound which : {ssCursor, ssDecision, ssCancel, ssBuzzer}) {
     TResourceFile file = FindResourceFile(GetSound(which).FileName, "Sound", SoundExtensions);
     if (file.Found()) ChoraleCacheSound(file.Path);

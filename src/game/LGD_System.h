@@ -77,6 +77,8 @@ class TLcfgSystem : public TCatalogBaseItem {
   void StopMusic();
   void PlaySound(const TLcfSound& sound);
   void PlaySystemSound(TSystemSound which) { PlaySound(GetSound(which)); }
+  // Caches the cursor, decision, cancel and buzzer sounds in force in the audio facade.
+  void PreloadMenuSounds();
   // Sets the skin override (cleared when all three equal the database's) and reloads the skin.
   void SetSystemGraphic(const std::string& name, int32_t backgroundMode, int32_t font);
   // The window skin in use; made at the first Reset.
@@ -134,7 +136,6 @@ class TLcfgSystem : public TCatalogBaseItem {
 
  private:
   void reloadSkin();
-  void preloadMenuSounds();
 
   std::unique_ptr<TLcfSystemGraphic> skinGraphic_;
   std::vector<uint8_t> switches_;

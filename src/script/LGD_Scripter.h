@@ -211,6 +211,7 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   void placeOnMap(TLcfgCharacter& character, int32_t x, int32_t y);
   void eraseOrShowScreen(const TLcfEventScriptLine& line, bool show);
   void panScreen(const TLcfEventScriptLine& line);
+  void playMovie(const TLcfEventScriptLine& line);
   void setMoveRoute(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
 
   uint8_t keyVariableByte_ = 0;

@@ -9,6 +9,9 @@
 #include "field/LGD_Map.h"
 #include "field/LGD_Party.h"
 #include "game/LGD_System.h"
+#include "game/ResourceLookup.h"
+#include "input/MultiInput.h"
+#include "platform/MovieDecoder.h"
 #include "script/LGD_Scripter.h"
 #include "sound/Chorale.h"
 #include "ui/GameMessage.h"
@@ -110,6 +113,7 @@ bool TLcfgBaseScripter::executeMapCommand(TLcfgScriptData& frame, const TLcfEven
       return true;
     }
     case scPanScreen: panScreen(line); return true;
+    case scPlayMovie: playMovie(line); return true;
     case scChangePanorama:
       // Stored as name, loop h, loop v, scroll h, speed h, scroll v, speed v.
       world.MapState().SetPanorama(line.String, line.GetParam(0) != 0, line.GetParam(1) != 0,
@@ -208,6 +212,52 @@ void TLcfgBaseScripter::panScreen(const TLcfEventScriptLine& line) {
     default: return;
   }
   if (line.GetParam(4) != 0) WaitFrames = hero.PanFramesLeft();
+}
+
+void TLcfgBaseScripter::playMovie(const TLcfEventScriptLine& line) {
+  TFieldWorld& world = FieldWorld();
+  TLcfgSystem& system = world.System();
+  // Wave music stops at once: its player is freed while the movie plays.
+  const TResourceFile music = FindResourceFile(system.CurrentMusic.FileName, "Music", MusicExtensions);
+  if (music.Found() && IsRiffFile(music.Path)) ChoraleStopMusic();
+  int32_t x = 0, y = 0;
+  readPosition(line, line.GetParam(0), 1, x, y);
+  ChoraleFreeWave();
+  {
+    // The sound comes back however the movie ends, a reset included.
+    struct TSoundBack {
+      TLcfgSystem& system;
+      ~TSoundBack() {
+        ChoraleInitWave();
+        system.PreloadMenuSounds();
+      }
+    } soundBack{system};
+    // A movie that is missing or cannot be played is passed over: the game goes on without it.
+    const TResourceFile movie = FindResourceFile(line.String, "Movie", MovieExtensions);
+    std::string note = "movie " + line.String;
+    if (!movie.Found()) {
+      note += " skipped: not found";
+    } else {
+      try {
+        const int32_t pictures = world.PlayMovie(movie.Path, x, y, line.GetParam(3), line.GetParam(4));
+        note += " played: " + std::to_string(pictures) + " pictures";
+      } catch (const platform::EMovieError& e) {
+        note += std::string(" skipped: ") + e.what();
+      } catch (const EFileOpenError& e) {
+        note += std::string(" skipped: ") + e.what();
+      } catch (const EOutOfResources& e) {
+        note += std::string(" skipped: ") + e.what();
+      }
+    }
+    world.Input().Flush();
+    world.Note(note);
+  }
+  // The piece starts again, as after a stop, without its fade-in.
+  TLcfMusic current;
+  current.Assign(system.CurrentMusic);
+  current.FadeIn = 0;
+  system.MusicStopped = 1;
+  world.PlayMusic(current);
 }
 
 void TLcfgBaseScripter::setMoveRoute(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {

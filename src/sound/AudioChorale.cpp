@@ -27,6 +27,7 @@ TAudioChorale::TAudioChorale(platform::AudioDevice& device, platform::Clock& clo
 }
 
 TAudioChorale::~TAudioChorale() {
+  movieSound_.reset();
   mp3_.reset();
   midi_.reset();
   wave_.reset();
@@ -40,6 +41,18 @@ void TAudioChorale::InitWave() {
   if (!wave_) wave_ = std::make_unique<TWavePlayer>(device_, clock_);
   wave_->SetChannelCount(kSoundChannels);
 }
+
+void TAudioChorale::OpenMovieSound() { movieSound_ = platform::OpenPcmQueue(device_); }
+
+void TAudioChorale::QueueMovieSound(const float* stereo, size_t frames) {
+  if (movieSound_) movieSound_->Queue(stereo, frames);
+}
+
+void TAudioChorale::PauseMovieSound(bool paused) {
+  if (movieSound_) movieSound_->SetPaused(paused);
+}
+
+void TAudioChorale::CloseMovieSound() { movieSound_.reset(); }
 
 void TAudioChorale::FreeWave() {
   wave_.reset();

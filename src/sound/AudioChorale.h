@@ -9,6 +9,7 @@
 
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
+#include "platform/PcmQueue.h"
 #include "platform/SettingsStore.h"
 #include "sound/MP3Player.h"
 #include "sound/MidiPlay.h"
@@ -44,6 +45,11 @@ class TAudioChorale {
   void CacheSound(const std::string& file);
   void UncacheSound(const std::string& file);
   int MusicPosition();
+  // A movie's sound: one voice, opened for the movie and closed after it.
+  void OpenMovieSound();
+  void QueueMovieSound(const float* stereo, size_t frames);
+  void PauseMovieSound(bool paused);
+  void CloseMovieSound();
   // Once per frame wait: the players' 50 ms timers, then the device's mixing.
   void Update();
 
@@ -67,6 +73,7 @@ class TAudioChorale {
   std::unique_ptr<TMidiPlayer> midi_;
   std::unique_ptr<TWavePlayer> wave_;
   std::unique_ptr<TMP3Player> mp3_;
+  std::unique_ptr<platform::PcmQueue> movieSound_;
   bool reserved_[kSoundChannels] = {};
   int lastChannel_ = 0;
 };

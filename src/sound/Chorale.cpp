@@ -96,6 +96,18 @@ int ChoraleMusicPosition() {
     return 0;
   }
 }
+bool ChoraleOpenMovieSound() {
+  return guarded([](TAudioChorale& a) { a.OpenMovieSound(); return true; });
+}
+bool ChoraleQueueMovieSound(const float* stereo, size_t frames) {
+  return guarded([&](TAudioChorale& a) { a.QueueMovieSound(stereo, frames); return true; });
+}
+bool ChoralePauseMovieSound(bool paused) {
+  return guarded([&](TAudioChorale& a) { a.PauseMovieSound(paused); return true; });
+}
+bool ChoraleCloseMovieSound() {
+  return guarded([](TAudioChorale& a) { a.CloseMovieSound(); return true; });
+}
 bool ChoraleUpdate() {
   return guarded([](TAudioChorale& a) { a.Update(); return true; });
 }

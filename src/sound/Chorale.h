@@ -5,6 +5,7 @@
 // and filter "(OFF)" themselves. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/AudioDevice.h"
@@ -36,6 +37,13 @@ bool ChoraleCacheSound(const std::string& file);
 bool ChoraleUncacheSound(const std::string& file);
 // Seconds for MP3 and wave music, MIDI ticks for MIDI music; 0 without a facade.
 int ChoraleMusicPosition();
+// A movie's sound, queued while it plays: the voice exists from the opening
+// to the closing (a second opening starts it anew); stereo frames at the
+// device's mixing rate.
+bool ChoraleOpenMovieSound();
+bool ChoraleQueueMovieSound(const float* stereo, size_t frames);
+bool ChoralePauseMovieSound(bool paused);
+bool ChoraleCloseMovieSound();
 // Call once per frame wait: runs the players' 50 ms fade timers and, on a
 // device without a thread of its own, mixes the sound up to the clock's time.
 bool ChoraleUpdate();

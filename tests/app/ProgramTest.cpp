@@ -354,6 +354,14 @@ TEST_F(Program, TheDemosLookoutWalksTheHeroAndTeleportsItBack) {
   EXPECT_GT(walked, 576u);
   ASSERT_LT(back, t.size()) << "the teleport did not happen";
   EXPECT_NE(t.back().find(" map=1 x=15 y=12"), std::string::npos) << t.back();
+  // On the erased screen between the two, the lookout's movie: 16 pictures, 2 s of frames.
+  size_t movieEnd = 0;
+  for (const std::string& line : lines(home_.Path() + "t.txt"))
+    if (line.find(" note=movie Lookout played: 16 pictures") != std::string::npos)
+      movieEnd = std::stoul(line.substr(5));  // "wait=N"
+  ASSERT_GT(movieEnd, 0u) << "the movie was not played";
+  EXPECT_GT(movieEnd, walked + 120);
+  EXPECT_LE(movieEnd, back + 1);
 }
 
 // The demo, saved at the town's save stone and loaded after a restart: the

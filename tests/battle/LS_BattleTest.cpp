@@ -6,13 +6,18 @@
 #include "battle/LS_Battle.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "app/GameMain.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Ground.h"
+#include "field/FieldPictures.h"
+#include "field/LGD_Panorama.h"
 #include "field/LGD_Party.h"
 #include "field/LS_Field.h"
 #include "game/GameGlobals.h"
+#include "game/ResourceLookup.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "platform/KeyCodes.h"
@@ -461,6 +466,58 @@ TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
   EXPECT_LT(untilTheMap({}, 30000), 30000);
   EXPECT_EQ(GameSystem().Scene, kSceneField);
   EXPECT_LT(party().MemberAt(0)->Hp, hp);  // the monsters did act
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// A terrain that asks for the two scrolling layers shows them, from the
+// "Frame" folder (here the package's), instead of the backdrop: the second
+// over the first through its transparent colour.
+TEST_F(BattleScene, ATerrainWithLayersShowsThemBehindTheBattlers) {
+  test::TempFolder package;
+  std::filesystem::create_directories(package.Path() + "Frame");
+  test::WriteXyz(package.Path() + "Frame/Sky.xyz", test::Sign(48, 32));
+  test::WriteXyz(package.Path() + "Frame/Front.xyz", test::Sign(20, 12));
+  SetRuntimePackagePath(package.Path());
+  for (int32_t i = 0; i < GameDataBase().Terrain.Count(); ++i) {
+    TLcfGroundItem& terrain = *GameDataBase().Terrain.GetItem(i);
+    terrain.BackgroundKind = 1;
+    terrain.Layer1 = "Sky";
+    terrain.Layer1WrapX = terrain.Layer1WrapY = 1;
+    terrain.Layer2Shown = 1;
+    terrain.Layer2 = "Front";
+    terrain.Layer2WrapX = terrain.Layer2WrapY = 1;
+  }
+  std::vector<TLine> lines = eventBattle(kGolemTroop, 0, true, false);
+  lines[0].Params[2] = 2;  // the background of terrain 1
+  lines[0].Params.insert(lines[0].Params.end(), {0, 1});
+  startEvent(lines);
+  frames(3);
+  ASSERT_NE(battle().Rules(), nullptr);
+  // The same two layers drawn on their own.
+  TNimbusBoard expected(320, 240);
+  std::array<TLcfgPanorama, 2> layers;
+  for (int32_t i = 0; i < 2; ++i) {
+    TPanoramaConfig config;
+    config.Used = config.LoopH = config.LoopV = true;
+    config.Transparent = i == 1;
+    config.MapWidth = 320;
+    config.MapHeight = 240;
+    layers[i].Configure(config);
+    ASSERT_EQ(layers[i].LoadFramePicture(i == 0 ? "Sky" : "Front"), "");
+    for (int32_t y = 0; y < 240; y += 16)
+      for (int32_t x = 0; x < 320; x += 16) layers[i].DrawCell(expected, x, y, 0, 0);
+  }
+  // A strip at the left, between the message window and the status window, where no battler stands.
+  const TNimbusBoard& screen = form_->NimbusDraw->ScreenBoard;
+  for (int32_t y = 96; y < 112; ++y)
+    for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(screen.Row(y)[x], expected.Row(y)[x]) << x << "," << y;
+  for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+  untilTheMap({});
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "engine/NimbusDraw.h"
 
+#include <algorithm>
+#include <climits>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/KeyCodes.h"
 #include "platform/Platform.h"
+#include "support/MovieFiles.h"
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -163,6 +168,187 @@ TEST(NimbusDrawPause, TheProgramsTimersRunOnWhileTheWindowIsInactive) {
   const size_t paused = ticks.size();
   draw.WaitFrame();
   EXPECT_EQ(ticks.size(), paused);
+}
+
+}  // namespace
+}  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// Keeps every picture shown; leaves the window for `awayWaits` event waits
+// of 100 ms after the `leaveAt`-th picture.
+class RecordingDisplay : public platform::Display {
+ public:
+  explicit RecordingDisplay(StallClock& clock) : clock_(clock) {}
+  void Present(const uint16_t* pixels) override {
+    Shown.emplace_back(pixels, pixels + platform::kScreenWidth * platform::kScreenHeight);
+    if (static_cast<int>(Shown.size()) == LeaveAt) leave_ = true;
+  }
+  void SetScreenMode(bool, bool, bool&) override {}
+  void SetTitle(const std::string&) override {}
+  void PollEvents(std::vector<platform::WindowEvent>& out) override {
+    if (leave_) {
+      out.push_back({platform::WindowEvent::Type::Deactivated});
+      leave_ = false;
+      away_ = AwayWaits;
+    } else if (away_ == 0) {
+      out.push_back({platform::WindowEvent::Type::Activated});
+      away_ = -1;
+    }
+  }
+  void WaitEvent(int timeoutMs) override {
+    clock_.now += static_cast<uint32_t>(timeoutMs);
+    if (away_ > 0) --away_;
+  }
+  int BitsPerPixel() override { return 16; }
+  uint16_t At(size_t picture, int x, int y) const { return Shown[picture][y * platform::kScreenWidth + x]; }
+
+  std::vector<std::vector<uint16_t>> Shown;
+  int LeaveAt = -1, AwayWaits = 0;
+
+ private:
+  StallClock& clock_;
+  bool leave_ = false;
+  int away_ = -1;
+};
+
+class RecordingMovieSound : public TMovieSound {
+ public:
+  void Open() override { Calls.push_back("open"); }
+  void Queue(const float*, size_t frames) override { Frames += frames; }
+  void SetPaused(bool paused) override { Calls.push_back(paused ? "pause" : "resume"); }
+  void Close() override { Calls.push_back("close"); }
+  std::vector<std::string> Calls;
+  size_t Frames = 0;
+};
+
+class NimbusDrawMovie : public testing::Test {
+ protected:
+  NimbusDrawMovie() : headless_(platform::CreateHeadlessPlatform()), draw_(clock_, display_, *headless_->Messages) {
+    draw_.SetFrameRate(60);
+    draw_.SetMaxLag(20);
+    draw_.Initialize();
+    draw_.MovieSound = &sound_;
+    draw_.OnFrameWaited = [this](uint64_t) { Rects.push_back(draw_.MovieRect()); };
+  }
+  // Red, green and blue pictures of 20 x 10, a tenth of a second each.
+  std::string writeMovie(const std::vector<int16_t>& pcm = {}) {
+    std::vector<std::vector<uint8_t>> pictures = {test::SolidPicture(20, 10, 255, 0, 0),
+                                                  test::SolidPicture(20, 10, 0, 255, 0),
+                                                  test::SolidPicture(20, 10, 0, 0, 255)};
+    const std::vector<uint8_t> bytes = test::MakeAvi(20, 10, 10, pictures, pcm.empty() ? 0 : 22050, pcm);
+    const std::string path = folder_.Path() + "movie.avi";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+  }
+
+  static constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kBlue = 0x001F, kBefore = 0x1234;
+  test::TempFolder folder_;
+  StallClock clock_;
+  RecordingDisplay display_{clock_};
+  std::unique_ptr<platform::Platform> headless_;
+  TNimbusDraw draw_;
+  RecordingMovieSound sound_;
+  std::vector<TRect> Rects;
+};
+
+TEST_F(NimbusDrawMovie, PicturesAreStretchedOverTheRectangleInTimeOverAnErasedScreen) {
+  draw_.ScreenBoard.Clear(kBefore);
+  draw_.ScreenBoard.Brightness = 0;  // a movie shows over an erased screen too
+  EXPECT_EQ(draw_.PlayMovie(writeMovie(), 100, 50, 40, 20), 3);
+  // 0.3 s at 60 frames a second.
+  ASSERT_GE(display_.Shown.size(), 17u);
+  ASSERT_LE(display_.Shown.size(), 20u);
+  const struct {
+    size_t picture;
+    uint16_t color;
+  } expected[] = {{0, kRed}, {5, kRed}, {7, kGreen}, {11, kGreen}, {13, kBlue}, {display_.Shown.size() - 1, kBlue}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.picture);
+    EXPECT_EQ(display_.At(e.picture, 100, 50), e.color);
+    EXPECT_EQ(display_.At(e.picture, 139, 69), e.color);
+    for (auto [x, y] : {std::pair{99, 50}, std::pair{140, 69}, std::pair{100, 49}, std::pair{139, 70}})
+      EXPECT_EQ(display_.At(e.picture, x, y), kBefore) << x << "," << y;
+  }
+  EXPECT_TRUE(sound_.Calls.empty()) << "a movie without sound opens no voice";
+  EXPECT_FALSE(draw_.MoviePlaying());
+  EXPECT_EQ(draw_.MovieRect(), TRect{});
+  EXPECT_EQ(Rects.front(), (TRect{100, 50, 140, 70}));
+}
+
+TEST_F(NimbusDrawMovie, TheRectangleIsClippedToTheScreen) {
+  const std::string movie = writeMovie();
+  const struct {
+    int32_t left, top, width, height;
+    TRect clipped;
+    std::vector<std::pair<int, int>> drawn;
+  } cases[] = {
+      {-10, 230, 40, 20, {0, 230, 30, 240}, {{0, 230}, {29, 239}}},
+      {300, -5, INT32_MAX, 10, {300, 0, 320, 5}, {{300, 0}, {319, 4}}},
+      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, {320, 240, 320, 240}, {}},
+      {10, 10, 0, 0, {10, 10, 10, 10}, {}},
+      {-100, 20, -50, 20, {0, 20, 0, 40}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left);
+    draw_.ScreenBoard.Clear(kBefore);
+    display_.Shown.clear();
+    Rects.clear();
+    EXPECT_EQ(draw_.PlayMovie(movie, c.left, c.top, c.width, c.height), 3);
+    EXPECT_EQ(Rects.front(), c.clipped);
+    size_t drawn = 0;
+    for (const uint16_t p : display_.Shown.front()) drawn += p != kBefore;
+    EXPECT_EQ(drawn, static_cast<size_t>(c.clipped.Width()) * c.clipped.Height());
+    for (auto [x, y] : c.drawn) EXPECT_EQ(display_.At(0, x, y), kRed) << x << "," << y;
+  }
+}
+
+TEST_F(NimbusDrawMovie, AnInactiveWindowPausesThePicturesAndTheSound) {
+  std::vector<int16_t> pcm(2 * 22050 * 3 / 10, 1000);  // 0.3 s
+  display_.LeaveAt = 8;
+  display_.AwayWaits = 30;  // 3 s away
+  EXPECT_EQ(draw_.PlayMovie(writeMovie(pcm), 0, 0, 320, 240), 3);
+  EXPECT_EQ(sound_.Calls, (std::vector<std::string>{"open", "pause", "resume", "close"}));
+  EXPECT_NEAR(static_cast<double>(sound_.Frames), 0.3 * platform::kMixRate, 0.01 * platform::kMixRate);
+  // The movie goes on where it was: the pause adds no picture time.
+  EXPECT_LE(display_.Shown.size(), 21u);
+  EXPECT_EQ(display_.At(7, 0, 0), kGreen);
+  EXPECT_EQ(display_.At(8, 0, 0), kGreen);
+}
+
+// The movie's stated length + 5 s ends it, whatever its pictures' times.
+TEST_F(NimbusDrawMovie, AMovieRunsAtMostFiveSecondsPastItsStatedLength) {
+  // One picture every 4 s, of which the headers state one only (4 s): the
+  // pictures at 0, 4 and 8 s show, the one at 12 s never does.
+  std::vector<uint8_t> bytes = test::MakeAvi(8, 8, 1, std::vector<std::vector<uint8_t>>(4, test::SolidPicture(8, 8, 9, 9, 9)));
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  const auto find = [&](const char* tag) {
+    return static_cast<size_t>(std::search(bytes.begin(), bytes.end(), tag, tag + 4) - bytes.begin());
+  };
+  const size_t avih = find("avih") + 8, strh = find("strh") + 8;
+  put32(avih, 4000000);  // microseconds a picture
+  put32(avih + 16, 1);   // pictures
+  put32(strh + 20, 4);   // scale
+  put32(strh + 24, 1);   // rate
+  put32(strh + 32, 1);   // length
+  const std::string path = folder_.Path() + "slow.avi";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const uint32_t start = clock_.now;
+  EXPECT_EQ(draw_.PlayMovie(path, 0, 0, 8, 8), 3);
+  EXPECT_NEAR(static_cast<double>(clock_.now - start), 9000.0, 50.0);
+}
+
+TEST_F(NimbusDrawMovie, AFileThatIsNoMovieIsRefusedBeforeAnythingShows) {
+  const std::string path = folder_.Path() + "movie.avi";
+  std::ofstream(path) << "RIFF\x10\x01\x01\x01AVI LIST";
+  EXPECT_EQ(test::ErrorOf([&] { draw_.PlayMovie(path, 0, 0, 320, 240); }).rfind("Invalid movie file", 0), 0u);
+  EXPECT_EQ(test::ErrorOf([&] { draw_.PlayMovie(folder_.Path() + "none.avi", 0, 0, 320, 240); }),
+            "Cannot open file \"" + folder_.Path() + "none.avi\"");
+  EXPECT_TRUE(display_.Shown.empty());
+  EXPECT_FALSE(draw_.MoviePlaying());
 }
 
 }  // namespace

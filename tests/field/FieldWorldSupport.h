@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/GameGlobals.h"
@@ -27,6 +28,7 @@
 #include "field/LGD_Screen.h"
 #include "input/MultiInput.h"
 #include "platform/InputDevices.h"
+#include "platform/MovieDecoder.h"
 #include "script/LGD_Scripter.h"
 #include "game/GR_System.h"
 #include "ui/GameMessage.h"
@@ -204,6 +206,19 @@ class TTestWorld : public TFieldWorld {
     Black = false;
   }
   bool ScreenBlack() override { return Black; }
+  // Movies are recorded, not played; with MovieFails set one fails as a damaged file does.
+  struct Movie {
+    std::string Path;
+    int32_t Left, Top, Width, Height;
+    bool operator==(const Movie&) const = default;
+  };
+  int32_t PlayMovie(const std::string& path, int32_t left, int32_t top, int32_t width, int32_t height) override {
+    Movies.push_back({path, left, top, width, height});
+    if (MovieFails) throw platform::EMovieError("damaged");
+    return 1;
+  }
+  std::vector<Movie> Movies;
+  bool MovieFails = false;
   struct Transition {
     bool Show;
     int32_t Type;

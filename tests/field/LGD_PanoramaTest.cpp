@@ -217,3 +217,46 @@ TEST_F(Panorama, NegativeOffsetsAndCellsDrawFromInsideThePicture) {
 
 }  // namespace
 }  // namespace veldra
+
+namespace veldra {
+namespace {
+
+// A battle layer from the "Frame" folder: a picture there is shown from its
+// corner (a layer follows no map); a name found only elsewhere, or a picture
+// it cannot show, leaves the layer empty, even after a good one; no name is black.
+TEST_F(Panorama, BattleLayersComeFromTheFrameFolderAndAreEmptyWhenTheyCannotBeShown) {
+  test::WriteXyz(folder_.Path() + "Frame/F.xyz", test::Sign(40, 30));
+  picture(40, 30);  // "P", in the Panorama folder only
+  WriteFileBytes(folder_.Path() + "Frame/Broken.png", std::vector<uint8_t>{0x89, 'P', 'N', 'G', 1, 2});
+  platform::ForgetFolderListings();
+  const struct {
+    const char* name;
+    bool problem;
+    int32_t width, height;
+  } cases[] = {{"F", false, 40, 30}, {"P", true, 0, 0}, {"F", false, 40, 30}, {"Broken", true, 0, 0}, {"", false, 16, 16}};
+  TLcfgPanorama layer;
+  TPanoramaConfig c = config(false, false, false, false, 0, 0, 320, 240);
+  c.FollowsMap = false;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    c.File = k.name;
+    layer.Configure(c);
+    std::string problem;
+    ASSERT_NO_THROW(problem = layer.LoadFramePicture(k.name));
+    EXPECT_EQ(!problem.empty(), k.problem) << problem;
+    EXPECT_EQ(layer.PictureWidth, k.width);
+    EXPECT_EQ(layer.PictureHeight, k.height);
+    EXPECT_EQ(layer.OffsetX, 0);
+    EXPECT_EQ(layer.OffsetY, 0);
+    TNimbusBoard board(16, 16);
+    board.Clear(0xFFFF);
+    layer.DrawCell(board, 0, 0, 0, 0);
+    size_t drawn = 0;
+    for (int32_t y = 0; y < 16; ++y)
+      for (int32_t x = 0; x < 16; ++x) drawn += board.Row(y)[x] != 0xFFFF;
+    EXPECT_EQ(drawn > 0, k.width > 0);
+  }
+}
+
+}  // namespace
+}  // namespace veldra

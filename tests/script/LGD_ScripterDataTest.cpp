@@ -587,11 +587,11 @@ TEST_F(InnDialogue, TheStayChoiceIsGreyedWhenThePartyCannotPay) {
 // ---- what is not carried out
 
 TEST_F(GameCommands, ACodePassedOverIsNotedOncePerRun) {
-  run({{scPlayMovie, 0, {0, 0, 0, 320, 240}, "M"}, {scPlayMovie, 0, {0, 0, 0, 320, 240}, "M"}, {scLabel, 0, {1}},
+  run({{12346}, {12346}, {scLabel, 0, {1}},
        {scComment, 0, {}, "x"},
        {scCommentLine, 0, {}, "y"}, {scLoop}, {scBreakLoop}, {scLoopEnd}, {scBranchEnd}, {scAbortBattle},
        {scChangeMonsterHp, 0, {0, 0, 0, 5}}, {scForceFlee}, {12345}, {12345}});
-  EXPECT_EQ(world_.Notes, (std::vector<std::string>{"command 11560 not carried out: PlayMovie",
+  EXPECT_EQ(world_.Notes, (std::vector<std::string>{"command 12346 not carried out: unknown",
                                                      "command 12345 not carried out: unknown"}));
 }
 

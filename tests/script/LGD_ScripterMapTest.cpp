@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "field/LGD_Event.h"
 #include "platform/Platform.h"
 #include "script/LGD_Scripter.h"
+#include "support/TestSupport.h"
 
 namespace veldra {
 namespace {
@@ -416,6 +419,55 @@ TEST_F(MapCommands, MusicIsPlayedMemorizedAndPlayedAgainWithoutItsFadeIn) {
 TEST_F(MapCommands, SoundsArePlayedAndOffStopsThemInstead) {
   run({{scPlaySound, {90, 100, 50}, "Chime"}, {scPlaySound, {100, 100, 50}, "(OFF)"}});
   EXPECT_EQ(world_.Sounds, (std::vector<std::string>{"Chime"}));
+}
+
+TEST_F(MapCommands, AMovieIsFoundInItsFolderPlayedInItsRectangleOrPassedOver) {
+  test::TempFolder folder;
+  const std::string game = folder.Path() + "game/";
+  std::filesystem::create_directories(game + "Movie");
+  std::ofstream(game + "Movie/Intro.AVI") << "RIFF";
+  std::ofstream(folder.Path() + "Outside.avi") << "RIFF";  // beside the game folder
+  Startup().GameDir = game;
+  TLcfgSystem& system = world_.System();
+  system.SetVariable(5, 30);
+  system.SetVariable(6, 40);
+  const std::string intro = game + "Movie/Intro.AVI";
+  using Movie = TTestWorld::Movie;
+  const struct {
+    const char* what;
+    Line line;
+    bool fails;
+    std::vector<Movie> played;
+    std::string note;
+  } cases[] = {
+      {"direct position", {scPlayMovie, {0, 10, 20, 160, 120}, "Intro"}, false, {{intro, 10, 20, 160, 120}},
+       "movie Intro played: 1 pictures"},
+      {"position in variables", {scPlayMovie, {1, 5, 6, 100, 50}, "intro"}, false, {{intro, 30, 40, 100, 50}},
+       "movie intro played: 1 pictures"},
+      {"missing", {scPlayMovie, {0, 0, 0, 320, 240}, "Nothing"}, false, {}, "movie Nothing skipped: not found"},
+      {"outside the folders", {scPlayMovie, {0, 0, 0, 320, 240}, "../../Outside"}, false, {},
+       "movie ../../Outside skipped: not found"},
+      {"damaged", {scPlayMovie, {0, 0, 0, 320, 240}, "Intro"}, true, {{intro, 0, 0, 320, 240}},
+       "movie Intro skipped: Invalid movie file (damaged)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world_.Movies.clear();
+    world_.Notes.clear();
+    world_.Musics.clear();
+    world_.MovieFails = c.fails;
+    system.CurrentMusic.FileName = "Theme";
+    system.CurrentMusic.FadeIn = 2000;
+    // The game goes on after the movie, played or not.
+    run({c.line, {scControlSwitches, {0, 3, 3, 0}}});
+    EXPECT_EQ(world_.Movies, c.played);
+    EXPECT_EQ(world_.Notes, std::vector<std::string>{c.note});
+    EXPECT_EQ(system.GetSwitch(3), 1);
+    system.SetSwitch(3, 0);
+    // The current piece starts again, without its fade-in.
+    EXPECT_EQ(world_.Musics, std::vector<std::string>{"Theme"});
+    EXPECT_EQ(world_.LastMusicFadeIn, 0);
+  }
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ class NamedResources {
       if (code == 11550) add("Sound", text);
       if (code == 11510) add("Music", text);
       if (code == 11110) add("Picture", text);
+      if (code == 11560) add("Movie", text);
     }
   }
   const std::set<std::string>& names() const { return names_; }
@@ -172,7 +173,7 @@ TEST(DemoGame, EveryNamedResourceIsThere) {
   EXPECT_GT(found.names().size(), 20u);
   for (const std::string& resource : found.names()) {
     bool present = false;
-    for (const char* ext : {".png", ".bmp", ".xyz", ".mid", ".wav"}) present = present || fs::exists(kDemo + resource + ext);
+    for (const char* ext : {".png", ".bmp", ".xyz", ".mid", ".wav", ".avi"}) present = present || fs::exists(kDemo + resource + ext);
     EXPECT_TRUE(present) << resource;
   }
 }
