@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "game/GameGlobals.h"
 #include "data/DataBaseObj.h"
+#include "field/LGD_Screen.h"
 
 namespace veldra {
 
@@ -154,6 +155,7 @@ void TLcfgMap::Load(bool reset) {
   SetScrollY(hero.Y * 256 - kHeroViewY);
   world.ConfigurePanorama(true);
   resolveChipSet();
+  world.Screen().ForgetAnimationTarget();
   Events.Rebuild(map);
 }
 
