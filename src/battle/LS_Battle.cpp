@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "engine/NimbusDraw.h"
+#include "field/LGD_Screen.h"
 #include "game/GameGlobals.h"
 #include "game/GamePictures.h"
 #include "game/GR_System.h"
@@ -26,8 +27,8 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
-    "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); troop battle events, "
-    "terrain backdrop layers and screen effects are not built yet; the windows do not slide; "
+    "battle: the actors do not step toward their targets, weapon animations, missiles and the afterimage are not "
+    "drawn; troop battle events and terrain backdrop layers are not built yet; the windows do not slide; "
     "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
@@ -95,6 +96,7 @@ void TLcfBattleScene::resetScene() {
     w->Release();
   skills_.CursorIndex = items_.CursorIndex = 0;  // the lists remember their place for one battle
   host_.Interpreter().Clear();
+  resetPresentation();
 }
 
 void TLcfBattleScene::Update() {
@@ -230,10 +232,8 @@ void TLcfBattleScene::openPartyCommand() {
 
 void TLcfBattleScene::frameUpdate() {
   if (!rules_) return;
-  for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
-    TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
-    if (m.BlinkTimer > 0) --m.BlinkTimer;
-  }
+  host_.Screen().Update();
+  updatePresentation();
   if (endState_ == 0) {
     if ((defeatPending_ || victoryPending_) && endCountdown_ > 0 && --endCountdown_ == 0) sequenceDue_ = true;
     checkEnd();
@@ -292,7 +292,9 @@ void TLcfBattleScene::runBattleEvents(int32_t) {
 
 void TLcfBattleScene::PlaySystemSound(TSystemSound which) { host_.System().PlaySystemSound(which); }
 void TLcfBattleScene::PlaySound(const TLcfSound& sound) { host_.System().PlaySound(sound); }
-void TLcfBattleScene::FlashScreen(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void TLcfBattleScene::FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+  host_.Screen().StartFlash(red, green, blue, strength, frames, 0);
+}
 
 void TLcfBattleScene::ShowMessage(const std::string& text, int32_t minFrames, int32_t maxFrames) {
   message_.ShowLine(messageLine_, text);
@@ -305,9 +307,9 @@ void TLcfBattleScene::ClearMessageLines() {
   messageLine_ = std::min(messageLine_, 1);
 }
 
-void TLcfBattleScene::PlayAnimation(int32_t, const std::vector<TLcfgUnitItem*>&) { waitFrames(0, 20); }
-
-void TLcfBattleScene::ShowMissPopup(TLcfgUnitItem&) {}
+void TLcfBattleScene::PlayAnimation(int32_t animation, const std::vector<TLcfgUnitItem*>& targets) {
+  ShowAnimation(animation, targets, true);
+}
 
 // ---- the end
 
@@ -427,9 +429,20 @@ void TLcfBattleScene::Abandon() {
 
 void TLcfBattleScene::Draw() {
   TNimbusBoard& screen = GameDisplay().ScreenBoard;
+  TLcfgScreen& effects = host_.Screen();
   screen.FillColor(screen.Bounds(), 0, 0, 0);
-  if (backdrop_.Width() > 0) screen.DrawSheet(0, 0, backdrop_.Bounds(), backdrop_);
-  drawBattlers();
+  if (backdrop_.Width() > 0) {
+    effects.ApplyScreenColor(backdrop_);
+    screen.DrawSheet(effects.ShakeX, effects.ShakeY, backdrop_.Bounds(), backdrop_);
+  }
+  if (rules_) {
+    const std::vector<TLcfgUnitItem*> battlers = battlersByDepth();
+    drawBattlers(battlers);
+    drawPlayer(troopPlayer_);
+    drawPlayer(actorPlayer_);
+    drawPopups(battlers);
+  }
+  effects.DrawWeather(screen);
   // The monster list lies under the command window, and over it while a target is chosen.
   const bool targeting = step_ == inMonsterTarget;
   if (!targeting) monsters_.Draw();
@@ -443,6 +456,7 @@ void TLcfBattleScene::Draw() {
     message_.Draw();
   drawPointer();
   drawTimers();
+  if (GameDataBase().System.FrameShown == 1) host_.System().SkinGraphic().DrawFrameOverlay();
 }
 
 void TLcfBattleScene::drawPointer() {
@@ -468,31 +482,7 @@ void TLcfBattleScene::drawTimers() {
   TLcfSystemGraphic& skin = host_.System().SkinGraphic();
   for (int32_t which = 0; which < 2; ++which) {
     const TPartyTimer& timer = party.Timers[static_cast<size_t>(which)];
-    if (timer.Visible && timer.Running) skin.DrawTimer(which == 0 ? 4 : 276, 4, timer.Frames);
-  }
-}
-
-void TLcfBattleScene::drawBattlers() {
-  if (!rules_) return;
-  TNimbusBoard& screen = GameDisplay().ScreenBoard;
-  for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
-    TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
-    if (!m.IsAlive()) continue;
-    TNimbusSheet& sprite = m.Facing ? m.MirroredSprite : m.Sprite;
-    if (sprite.Width() > 0)
-      screen.DrawSheet(m.X - sprite.Width() / 2, m.Y - sprite.Height() / 2, sprite.Bounds(), sprite);
-    else
-      screen.FillColor({m.X - 12, m.Y - 12, m.X + 12, m.Y + 12}, 160, 40, 40);
-  }
-  // Actors as plain figures: a body that greys when the actor is down.
-  TLcfgPartyInfo& party = host_.Party();
-  for (int32_t i = 0; i < party.MemberCount(); ++i) {
-    const TLcfgPlayerItem& a = *party.MemberAt(i);
-    const bool down = a.Hp <= 0;
-    const bool chosen = phase_ == 2 && i == chosenIndex_;
-    screen.FillColor({a.X - 8, a.Y - 24, a.X + 8, a.Y + 8}, down ? 90 : 60, down ? 90 : (chosen ? 200 : 110),
-                     down ? 90 : 220);
-    screen.FillColor({a.X - 6, a.Y - 22, a.X + 6, a.Y - 12}, 240, 210, 180);
+    if (timer.Visible && timer.Running && timer.InBattle) skin.DrawTimer(which == 0 ? 4 : 276, 140, timer.Frames);
   }
 }
 

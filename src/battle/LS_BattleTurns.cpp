@@ -608,7 +608,11 @@ bool TLcfBattleScene::carryOutAction(TLcfgUnitItem& battler) {
   if (action.Kind == akNone) return false;
   battler.Acting = 2;
   battler.ActionPhase = 0;
+  // An actor strikes or casts in its pose for as long as the action shows.
+  const bool strikes = action.Kind == akBasic && (action.BasicKind == bkAttack || action.BasicKind == bkDoubleAttack);
+  if (battler.IsActor() && (strikes || action.Kind == akSkill)) battler.Pose = strikes ? upAttack1 : upCasting;
   rules_->DoAction(battler);
+  if (battler.IsActor() && (battler.Pose == upAttack1 || battler.Pose == upCasting)) battler.Pose = upEndOfAction;
   rules_->FirstStrike = false;
   TLcfgSystem& system = host_.System();
   if (action.SwitchOn > 0) system.SetSwitch(action.SwitchOn, 1);
