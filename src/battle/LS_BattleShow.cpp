@@ -144,17 +144,19 @@ void TLcfBattleScene::updatePresentation() {
 }
 
 void TLcfBattleScene::updateActorMotion(TLcfgPlayerItem& actor) {
-  if (endState_ == 2 && !actor.IsDisabledForGood() && actor.Hp > 0) actor.Pose = upVictory;
   // States that stand for another at once.
-  if (actor.Pose == upChangingRow) actor.Pose = upIdle;
-  if (actor.Pose == upEndOfAction || actor.Pose == upDoingNothing) {
+  auto resolve = [&actor] {
+    if (actor.Pose == upChangingRow) actor.Pose = upIdle;
+    if (actor.Pose != upEndOfAction && actor.Pose != upDoingNothing) return;
     if (actor.GetTopCondition() > 0)
       actor.Pose = upAfflicted;
     else if (actor.Action.Kind == akBasic && actor.Action.BasicKind == bkDefend)
       actor.Pose = upDefending;
     else
       actor.Pose = upIdle;
-  }
+  };
+  if (endState_ == 2 && !actor.IsDisabledForGood() && actor.Hp > 0) actor.Pose = upVictory;
+  resolve();
   uint8_t& shown = shownPoses_[actor.Id];
   if (shown != actor.Pose) {
     shown = actor.Pose;
@@ -172,6 +174,7 @@ void TLcfBattleScene::updateActorMotion(TLcfgPlayerItem& actor) {
   const uint8_t back = actor.ReturnPose;
   const bool resumes = back == upAttack1 || back == upAttack2 || back == upCasting || back == upStepBack;
   actor.Pose = actor.Pose == upDamaged && resumes ? back : static_cast<uint8_t>(upEndOfAction);
+  resolve();
 }
 
 void TLcfBattleScene::renderPopup(TLcfgUnitItem& battler) {

@@ -4,15 +4,23 @@
 // branches, and a battle in which no actor can act.
 #include "battle/LS_Battle.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app/GameMain.h"
+#include "app/SaveData.h"
 #include "data/DataBaseObj.h"
+#include "engine/NimbusDraw.h"
+#include "engine/PngWriter.h"
+#include "field/LGD_Screen.h"
 #include "field/LGD_Party.h"
 #include "field/LS_Field.h"
 #include "game/GameGlobals.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "platform/FileLookup.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
 #include "field/FieldWorldSupport.h"
@@ -363,6 +371,116 @@ TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
   EXPECT_LT(untilTheMap({}, 30000), 30000);
   EXPECT_EQ(GameSystem().Scene, kSceneField);
   EXPECT_LT(party().MemberAt(0)->Hp, hp);  // the monsters did act
+}
+
+
+// ---- presentation: animations, poses, popups and the monsters' effects
+
+constexpr int32_t kWolfTroop = 3;
+constexpr int32_t kHitAnimation = 1, kFlameAnimation = 3;
+
+class BattlePresentation : public BattleScene {
+ protected:
+  void SetUp() override {
+    BattleScene::SetUp();
+    if (IsSkipped()) return;
+    startEvent(eventBattle(kWolfTroop, 0, true, false));
+    frames(5);
+    ASSERT_TRUE(battle().Running());
+    battle().MonstersMayAct = false;  // a still scene: only what the test starts moves
+  }
+  TLcfgMonsterItem& wolf() { return battle().Rules()->Troop.MonsterAt(0); }
+  TLcfgPlayerItem& actor(int32_t index) { return *party().MemberAt(index); }
+  void expectStored(const std::string& name) {
+    const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/battle/pictures/" + name;
+    const TNimbusBoard& board = form_->NimbusDraw->ScreenBoard;
+    std::vector<uint8_t> png = EncodePngRgb565(board.Width(), board.Height(), board.Pixels(), board.Stride());
+    if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored, png);
+    ASSERT_TRUE(std::filesystem::exists(stored)) << "missing " << stored;
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored)) << "the battle differs from " << name;
+  }
+  // Frames counted while `f` runs (each frame the display waits for).
+  int32_t framesDuring(const std::function<void()>& f) {
+    int32_t n = 0;
+    form_->NimbusDraw->OnFrameWaited = [&](uint64_t) { ++n; };
+    f();
+    form_->NimbusDraw->OnFrameWaited = nullptr;
+    return n;
+  }
+};
+
+TEST_F(BattlePresentation, AnAnimationOnAMonsterLooksAsStoredAtFixedFrames) {
+  // Flame: eight frames, a screen flash and shake at its first frame, a flash
+  // and shake of the target at its fourth.
+  battle().ShowAnimation(kFlameAnimation, {&wolf()}, false);
+  EXPECT_TRUE(battle().AnimationPlaying());
+  frames(1);
+  EXPECT_EQ(GameSaveData().Screen.ShakeFrames, 30);
+  expectStored("flame-1.png");
+  frames(6);
+  EXPECT_EQ(wolf().ShakeFrames, 30);  // set anew on each frame the timing covers
+  EXPECT_GT(wolf().FlashStrength, 0);
+  expectStored("flame-7.png");
+  frames(8);
+  EXPECT_TRUE(battle().AnimationPlaying());
+  frames(1);  // the sixteenth step ends eight frames
+  EXPECT_FALSE(battle().AnimationPlaying());
+}
+
+TEST_F(BattlePresentation, TheWaitingEntryPointReturnsWhenTheAnimationHasPlayed) {
+  const struct {
+    int32_t Animation;
+    bool OnActors;
+    int32_t Frames;
+  } cases[] = {
+      {kHitAnimation, false, 10},  // five frames, two display frames each
+      {kHitAnimation, true, 10},
+      {0, false, 20},              // the troop's pause
+      {0, true, 0},                // the actors have none
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Animation) + (c.OnActors ? " on the actors" : " on the troop"));
+    std::vector<TLcfgUnitItem*> targets = {c.OnActors ? static_cast<TLcfgUnitItem*>(&actor(0)) : &wolf()};
+    EXPECT_EQ(framesDuring([&] { battle().ShowAnimation(c.Animation, targets, true); }), c.Frames);
+    EXPECT_FALSE(battle().AnimationPlaying());
+  }
+  EXPECT_EQ(test::ErrorOf([&] { battle().ShowAnimation(99, {&wolf()}, true); }),
+            "Event script referenced a battle animation that does not exist.");
+  // Without targets an animation runs for twice its timing length (Hit's one
+  // timing is at frame 1), here shorter than its frames.
+  EXPECT_EQ(framesDuring([&] { battle().ShowAnimation(kHitAnimation, {}, true); }), 2);
+}
+
+TEST_F(BattlePresentation, PosesAndPopupsLookAsStored) {
+  actor(0).Pose = upDefending;
+  actor(1).Pose = upCasting;
+  actor(1).Facing = 1;
+  actor(0).GainHp(7);  // a heal popup, shown from the second frame on
+  wolf().TakeDamage(23, false);
+  frames(12);
+  expectStored("poses-popups.png");
+  // The popups rise and fall back within 32 frames; the poses hold.
+  frames(32);
+  EXPECT_EQ(actor(0).PopupTimer, 0);
+  EXPECT_EQ(actor(0).Pose, upDefending);
+  actor(1).Pose = upDamaged;
+  frames(29);
+  EXPECT_EQ(actor(1).Pose, upDamaged);
+  frames(1);  // 30 frames: back to what its conditions call for
+  EXPECT_EQ(actor(1).Pose, upIdle);
+}
+
+TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
+  wolf().BlinkTimer = 20;
+  wolf().LoseHp(1000000, true);
+  wolf().FadeTimer = 36;
+  frames(1);
+  EXPECT_EQ(wolf().BlinkTimer, 19);
+  EXPECT_EQ(wolf().FadeTimer, 35);
+  frames(34);
+  EXPECT_EQ(wolf().FadeTimer, 1);
+  frames(1);
+  EXPECT_EQ(wolf().FadeTimer, 0);
 }
 
 }  // namespace
