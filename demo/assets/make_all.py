@@ -27,6 +27,7 @@ PICTURES = {
     "Battle/Hit.png": lambda: make_sprites.battle_animation("Hit"),
     "Battle/Magic.png": lambda: make_sprites.battle_animation("Magic"),
     "Battle/Flame.png": lambda: make_sprites.battle_animation("Flame"),
+    "BattleWeapon/Weapons.png": make_sprites.weapons,
 }
 
 

@@ -413,10 +413,7 @@ def fighter_frame(look, pose, f):
     if pose in ("right", "left"):
         reach = (0, 6, 12)[f]
         y = top + 12 - (8 - 4 * f)
-        s.rect(12 - reach // 2, y, 8, 3, C["skin"])
-        blade = C["grey3"] if pose == "right" else C["sky"]
-        s.line(12 - reach // 2, y + 1, 12 - reach // 2 - 8 - reach // 2, y - 10 + 6 * f, blade)
-        s.line(11 - reach // 2, y + 1, 11 - reach // 2 - 8 - reach // 2, y - 10 + 6 * f, blade)
+        s.rect(12 - reach // 2, y, 8, 3, C["skin"])  # the weapon is a picture of its own, drawn over
     elif pose in ("skill", "victory"):
         lift = (2, 5, 8)[f] if pose == "skill" else 8
         s.rect(14 + lean, top + 10 - lift, 3, 8, C["skin"]); s.rect(33 + lean, top + 10 - lift, 3, 8, C["skin"])
@@ -440,4 +437,23 @@ def battler(name):
     for row, pose in enumerate(BATTLE_POSES):
         for f in range(3):
             cv.blit(fighter_frame(FIGHTERS[name], pose, f), 0, 0, 48, 48, 48 * f, 48 * row)
+    return cv
+
+
+def weapons():
+    """Battle weapons: strip 0 a sword, strip 1 a staff, each swung in three 64 x 64 frames (the hand where a
+    fighter's arm reaches, left of the middle; what reaches past a frame is cut there)."""
+    cv = Canvas(192, 128, PALETTE)
+    for row, (blade, edge, hilt) in enumerate((("grey3", "white", "gold"), ("wood2", "wood3", "teal1"))):
+        for f in range(3):
+            s = Canvas(64, 64, PALETTE)
+            hx, hy = 20 - 3 * f + 4, 32 - (8 - 4 * f) + 2
+            a = math.radians((100, 45, 0)[f])  # raised, forward, level toward the monsters on the left
+            length = 18 if row == 0 else 20
+            ex, ey = round(hx - length * math.cos(a)), round(hy - length * math.sin(a))
+            for off in (0, 1):
+                s.line(hx, hy + off, ex, ey + off, C[blade])
+            s.line(hx, hy - 1, ex, ey - 1, C[edge])
+            s.rect(hx - 2, hy - 2, 4, 4, C[hilt])
+            cv.blit(s, 0, 0, 64, 64, 64 * f, 64 * row)
     return cv

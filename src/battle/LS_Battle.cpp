@@ -167,6 +167,7 @@ void TLcfBattleScene::start() {
 
   rules_->SetUp(request_);
   placeActors();
+  faceAtStart();
   GameDisplay().ScreenBoard.Brightness = 100;
 
   TLcfgSystem& system = host_.System();

@@ -28,6 +28,7 @@
 
 namespace veldra {
 
+class TLcfAnimation2Item;
 class TLcfgBattleScripter;
 class TLcfgMonsterItem;
 class TLcfgPartyInfo;
@@ -168,8 +169,10 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   // LS_BattleShow.cpp: the animation players and the battlers' presentation,
   // advanced by frameUpdate and drawn by Draw.
   struct TBattlerSheet {
-    TNimbusSheet Sheet, Mirrored;  // the mirrored copy turns every 48-pixel frame in place
+    TNimbusSheet Sheet, Mirrored;  // the mirrored copy turns every frame in place
   };
+  // Who faces which way at the start, by where the other side stands.
+  void faceAtStart();
   void stepPlayer(TBattleAnimationPlayer& player);
   void updatePresentation();
   void updateActorMotion(TLcfgPlayerItem& actor);
@@ -178,12 +181,15 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   // The actor's pose (0-based) for its motion state, and its frame of three.
   int32_t actorPose(const TLcfgPlayerItem& actor) const;
   int32_t actorPoseFrame(const TLcfgPlayerItem& actor, int32_t speed) const;
-  TBattlerSheet& battlerSheet(const std::string& name);
+  // A battle character set or weapon picture, loaded once a battle.
+  TBattlerSheet& battlerSheet(const char* folder, const std::string& name, int32_t frameSize);
   // Battlers in their drawing order, by depth.
   std::vector<TLcfgUnitItem*> battlersByDepth() const;
   void drawBattlers(const std::vector<TLcfgUnitItem*>& battlers);
   void drawMonster(TLcfgMonsterItem& monster);
   void drawActor(TLcfgPlayerItem& actor);
+  // The weapon of the striking hand over an attacking actor, in step with its pose.
+  void drawWeapon(TLcfgPlayerItem& actor, const TLcfAnimation2Item& set, int32_t frame, int32_t x, int32_t y);
   void drawPlayer(TBattleAnimationPlayer& player);
   void drawPopups(const std::vector<TLcfgUnitItem*>& battlers);
 
@@ -246,7 +252,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   int32_t turns_ = 0;
   TNimbusSheet backdrop_;
   TBattleAnimationPlayer troopPlayer_, actorPlayer_;
-  std::map<std::string, std::unique_ptr<TBattlerSheet>> battlerSheets_;  // by file name, for one battle
+  std::map<std::string, std::unique_ptr<TBattlerSheet>> battlerSheets_;  // by folder and name, for one battle
   std::map<int32_t, std::unique_ptr<TLcfAnimationGraphic>> poseAnimations_;  // by actor id
   std::map<int32_t, uint8_t> shownPoses_;  // by actor id: the pose its motion timer counts for
 

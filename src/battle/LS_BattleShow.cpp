@@ -24,9 +24,12 @@ namespace veldra {
 
 namespace {
 
+TNimbusBoard& board() { return GameDisplay().ScreenBoard; }
+
 constexpr int32_t kPauseSteps = 20;      // the troop's pause without animation
 constexpr int32_t kActorHalf = 24;       // actors are 48 x 48
 constexpr int32_t kPoseFrameSize = 48;   // a pose strip holds three such frames
+constexpr int32_t kWeaponFrameSize = 64; // a weapon strip holds three 64 x 64 frames
 constexpr int32_t kMissTerm = 39;
 constexpr int32_t kDamageColour = 0, kHealColour = 9;
 constexpr int32_t kMotionLimit = 1 << 30;  // motion timers wrap here (only their low values matter)
@@ -53,6 +56,44 @@ const TLcfAnimation2Item* battlerSet(const TLcfgPlayerItem& actor) {
 }
 
 }  // namespace
+
+// ---- the start
+
+void TLcfBattleScene::faceAtStart() {
+  TLcfgPartyInfo& party = host_.Party();
+  TLcfgMonster& troop = rules_->Troop;
+  const int32_t condition = rules_->Formation;
+  auto anyMonster = [&](auto test) {
+    for (int32_t i = 0; i < troop.Size(); ++i)
+      if (troop.MonsterAt(i).Present && test(troop.MonsterAt(i))) return true;
+    return false;
+  };
+  auto anyActor = [&](auto test) {
+    for (int32_t i = 0; i < party.MemberCount(); ++i)
+      if (party.MemberAt(i)->Present && test(*party.MemberAt(i))) return true;
+    return false;
+  };
+  for (int32_t k = 0; k < party.MemberCount(); ++k) {
+    TLcfgPlayerItem& a = *party.MemberAt(k);
+    if (condition == 2)
+      a.Facing = anyMonster([&](const TLcfgMonsterItem& m) { return m.X >= a.X; }) ? 1 : 0;
+    else if (condition == 3 || condition == 4)
+      a.Facing = k % 2;
+    else
+      a.Facing = anyMonster([&](const TLcfgMonsterItem& m) { return a.X >= m.X; }) ? 0 : 1;
+  }
+  int32_t presentBefore = 0;
+  for (int32_t i = 0; i < troop.Size(); ++i) {
+    TLcfgMonsterItem& m = troop.MonsterAt(i);
+    if (condition == 2)
+      m.Facing = anyActor([&](const TLcfgPlayerItem& a) { return m.X >= a.X; }) ? 1 : 0;
+    else if (condition == 3 || condition == 4)
+      m.Facing = (presentBefore + 1) % 2;
+    else
+      m.Facing = anyActor([&](const TLcfgPlayerItem& a) { return a.X >= m.X; }) ? 0 : 1;
+    if (m.Present) ++presentBefore;
+  }
+}
 
 // ---- animations
 
@@ -240,20 +281,21 @@ int32_t TLcfBattleScene::actorPoseFrame(const TLcfgPlayerItem& actor, int32_t sp
   return kWalk[(t / 20) % 4];
 }
 
-TLcfBattleScene::TBattlerSheet& TLcfBattleScene::battlerSheet(const std::string& name) {
-  std::unique_ptr<TBattlerSheet>& slot = battlerSheets_[name];
+TLcfBattleScene::TBattlerSheet& TLcfBattleScene::battlerSheet(const char* folder, const std::string& name,
+                                                              int32_t frameSize) {
+  std::unique_ptr<TBattlerSheet>& slot = battlerSheets_[std::string(folder) + "/" + name];
   if (slot) return *slot;
   slot = std::make_unique<TBattlerSheet>();
   TNimbusSheet& sheet = slot->Sheet;
   sheet.AutoSize = true;
   sheet.Transparent = slot->Mirrored.Transparent = true;
-  LoadGamePicture(sheet, name, "BattleCharSet");
+  LoadGamePicture(sheet, name, folder);
   TNimbusSheet& mirrored = slot->Mirrored;
   mirrored.SetSize(sheet.Width(), sheet.Height());
   mirrored.Palette = sheet.Palette;
   for (int32_t y = 0; y < sheet.Height(); ++y)
-    for (int32_t left = 0; left < sheet.Width(); left += kPoseFrameSize) {
-      const int32_t right = std::min(sheet.Width(), left + kPoseFrameSize);
+    for (int32_t left = 0; left < sheet.Width(); left += frameSize) {
+      const int32_t right = std::min(sheet.Width(), left + frameSize);
       std::reverse_copy(sheet.RowPointer(y) + left, sheet.RowPointer(y) + right, mirrored.RowPointer(y) + left);
     }
   sheet.RebuildColorTable();
@@ -336,7 +378,7 @@ void TLcfBattleScene::drawActor(TLcfgPlayerItem& actor) {
     board.FillColor({x - 6, y - 22, x + 6, y - 12}, 240, 210, 180);
     return;
   }
-  TBattlerSheet& sheets = battlerSheet(pose->FileName);
+  TBattlerSheet& sheets = battlerSheet("BattleCharSet", pose->FileName, kPoseFrameSize);
   TNimbusSheet& sheet = actor.Facing == 1 ? sheets.Mirrored : sheets.Sheet;
   sheet.OwnColor.SetColor(actor.ToneRed, actor.ToneGreen, actor.ToneBlue,
                           static_cast<int32_t>(std::lrint(actor.ToneSaturation)), actor.FlashRed, actor.FlashGreen,
@@ -344,11 +386,29 @@ void TLcfBattleScene::drawActor(TLcfgPlayerItem& actor) {
   screen.ApplyScreenColor(sheet);
   const int32_t frame = actorPoseFrame(actor, set->Speed);
   const int64_t top = int64_t{pose->Index} * kPoseFrameSize;
-  if (pose->Index < 0 || top >= sheet.Height()) return;
-  board.DrawSheet(x - kActorHalf, y - kActorHalf,
-                  {frame * kPoseFrameSize, static_cast<int32_t>(top), (frame + 1) * kPoseFrameSize,
-                   static_cast<int32_t>(top) + kPoseFrameSize},
-                  sheet);
+  if (pose->Index >= 0 && top < sheet.Height())
+    board.DrawSheet(x - kActorHalf, y - kActorHalf,
+                    {frame * kPoseFrameSize, static_cast<int32_t>(top), (frame + 1) * kPoseFrameSize,
+                     static_cast<int32_t>(top) + kPoseFrameSize},
+                    sheet);
+  if (actor.Pose == upAttack1 || actor.Pose == upAttack2) drawWeapon(actor, *set, frame, x, y);
+}
+
+void TLcfBattleScene::drawWeapon(TLcfgPlayerItem& actor, const TLcfAnimation2Item& set, int32_t frame, int32_t x,
+                                 int32_t y) {
+  const TLcfItemItem* weapon = actor.HandWeapon();
+  const TLcfCBADataItem* entry = weapon ? weapon->BattlerPresentation.Find(set.Id) : nullptr;
+  const TLcfCBAWeaponItem* strip = entry ? set.Weapons.GetItem(entry->WeaponIndex) : nullptr;
+  if (!strip || strip->FileName.empty() || strip->Index < 0) return;
+  TBattlerSheet& sheets = battlerSheet("BattleWeapon", strip->FileName, kWeaponFrameSize);
+  TNimbusSheet& sheet = actor.Facing == 1 ? sheets.Mirrored : sheets.Sheet;
+  const int64_t top = int64_t{strip->Index} * kWeaponFrameSize;
+  if (top >= sheet.Height()) return;
+  host_.Screen().ApplyScreenColor(sheet);
+  board().DrawSheet(x - kWeaponFrameSize / 2, y - kWeaponFrameSize / 2,
+                    {frame * kWeaponFrameSize, static_cast<int32_t>(top), (frame + 1) * kWeaponFrameSize,
+                     static_cast<int32_t>(top) + kWeaponFrameSize},
+                    sheet);
 }
 
 void TLcfBattleScene::drawPlayer(TBattleAnimationPlayer& player) {

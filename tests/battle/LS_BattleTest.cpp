@@ -470,6 +470,17 @@ TEST_F(BattlePresentation, PosesAndPopupsLookAsStored) {
   EXPECT_EQ(actor(1).Pose, upIdle);
 }
 
+TEST_F(BattlePresentation, AttackPosesSwingTheWeaponOfTheHandAndASpeedOf0DividesNothing) {
+  actor(0).Pose = upAttack1;
+  actor(1).Pose = upAttack2;
+  frames(8);  // at speed 10 the second of the three frames
+  expectStored("attack-poses.png");
+  GameDataBase().BattlerAnimations.Get(1).Speed = 0;  // the last frame at once
+  frames(1);
+  expectStored("attack-poses-speed-0.png");
+  GameDataBase().BattlerAnimations.Get(1).Speed = 10;
+}
+
 TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
   wolf().BlinkTimer = 20;
   wolf().LoseHp(1000000, true);
