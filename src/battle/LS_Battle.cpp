@@ -434,7 +434,8 @@ void TLcfBattleScene::Draw() {
   screen.FillColor(screen.Bounds(), 0, 0, 0);
   if (backdrop_.Width() > 0) {
     effects.ApplyScreenColor(backdrop_);
-    screen.DrawSheet(effects.ShakeX, effects.ShakeY, backdrop_.Bounds(), backdrop_);
+    screen.DrawSheet(std::clamp(effects.ShakeX, -320, 320), std::clamp(effects.ShakeY, -240, 240), backdrop_.Bounds(),
+                     backdrop_);
   }
   if (rules_) {
     const std::vector<TLcfgUnitItem*> battlers = battlersByDepth();

@@ -26,6 +26,10 @@ namespace {
 
 TNimbusBoard& board() { return GameDisplay().ScreenBoard; }
 
+// A shake offset as drawn: saved screen shakes are used as read, and no
+// offset moves anything further than this.
+int32_t shake(int32_t offset) { return std::clamp(offset, -10000, 10000); }
+
 constexpr int32_t kPauseSteps = 20;      // the troop's pause without animation
 constexpr int32_t kActorHalf = 24;       // actors are 48 x 48
 constexpr int32_t kPoseFrameSize = 48;   // a pose strip holds three such frames
@@ -316,7 +320,8 @@ std::vector<TLcfgUnitItem*> TLcfBattleScene::battlersByDepth() const {
     keyed.push_back({m.Y + m.Sprite.Height() / 2 + (m.ExplodeTimer > 0 ? 1000 : 0), &m});
   }
   const TLcfgPartyInfo& party = host_.Party();
-  for (int32_t i = 0; i < party.MemberCount(); ++i) keyed.push_back({party.MemberAt(i)->Y + kActorHalf, party.MemberAt(i)});
+  for (int32_t i = 0; i < party.MemberCount(); ++i)
+    keyed.push_back({party.MemberAt(i)->Y + kActorHalf, party.MemberAt(i)});
   std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
     return a.Key != b.Key ? a.Key < b.Key : a.Battler->Id > b.Battler->Id;
   });
@@ -349,14 +354,14 @@ void TLcfBattleScene::drawMonster(TLcfgMonsterItem& m) {
   const double zoom = m.ExplodeTimer > 0 ? (20 - m.ExplodeTimer) / 20.0 + 1 : 1;
   const int32_t bob =
       m.DataBaseMonster().Flying ? static_cast<int32_t>(Sin256(static_cast<uint8_t>(m.MotionTimer)) * 4) : 0;
-  board.DrawSheetZoomed(m.X + m.ShakeOffset + screen.ShakeX, m.Y + bob + screen.ShakeY, zoom, sprite.Height() / 2,
-                        sprite.Width() / 2, sprite.Bounds(), sprite);
+  board.DrawSheetZoomed(m.X + shake(m.ShakeOffset) + shake(screen.ShakeX), m.Y + bob + shake(screen.ShakeY), zoom,
+                        sprite.Height() / 2, sprite.Width() / 2, sprite.Bounds(), sprite);
 }
 
 void TLcfBattleScene::drawActor(TLcfgPlayerItem& actor) {
   TNimbusBoard& board = GameDisplay().ScreenBoard;
   const TLcfgScreen& screen = host_.Screen();
-  const int32_t x = actor.X + actor.ShakeOffset + screen.ShakeX, y = actor.Y + screen.ShakeY;
+  const int32_t x = actor.X + shake(actor.ShakeOffset) + shake(screen.ShakeX), y = actor.Y + shake(screen.ShakeY);
   const TLcfAnimation2Item* set = battlerSet(actor);
   const TLcfBattleMyCharacterItem* pose = set ? set->Poses.GetItem(actorPose(actor)) : nullptr;
   if (pose && pose->Kind != 0) {
@@ -364,11 +369,13 @@ void TLcfBattleScene::drawActor(TLcfgPlayerItem& actor) {
     if (!a || a->FrameCount() == 0) return;
     std::unique_ptr<TLcfAnimationGraphic>& graphic = poseAnimations_[actor.Id];
     if (!graphic) graphic = std::make_unique<TLcfAnimationGraphic>();
-    if (graphic->Animation() != a || graphic->Mirrored != (actor.Facing == 1)) graphic->Load(*a, actor.Facing == 1, true);
+    const bool mirrored = actor.Facing == 1;
+    if (graphic->Animation() != a || graphic->Mirrored != mirrored) graphic->Load(*a, mirrored, true);
     const int32_t frame = actor.MotionTimer / 4;
     screen.ApplyScreenColor(graphic->Cells());
     screen.ApplyScreenColor(graphic->MirroredCells());
-    graphic->DrawFrame(board, x, y, posesLoop(actor.Pose) ? frame % a->FrameCount() : std::min(frame, a->FrameCount() - 1));
+    const int32_t last = a->FrameCount() - 1;
+    graphic->DrawFrame(board, x, y, posesLoop(actor.Pose) ? frame % a->FrameCount() : std::min(frame, last));
     return;
   }
   if (!pose || pose->FileName.empty()) {
@@ -420,13 +427,14 @@ void TLcfBattleScene::drawPlayer(TBattleAnimationPlayer& player) {
   const int32_t frame = player.Tick / 2;
   const TLcfAnimationItem& a = *graphic.Animation();
   if (a.Placement == 1 || player.Targets.empty()) {
-    graphic.DrawFrame(board, 160 + screen.ShakeX, 80 + screen.ShakeY, frame);
+    graphic.DrawFrame(board, 160 + shake(screen.ShakeX), 80 + shake(screen.ShakeY), frame);
     return;
   }
   const int32_t anchor = std::min<int32_t>(a.Anchor, 2);
   for (TLcfgUnitItem* target : player.Targets) {
     const int32_t half = target->IsMonster() ? static_cast<TLcfgMonsterItem&>(*target).Sprite.Height() / 2 : kActorHalf;
-    graphic.DrawFrame(board, target->X + screen.ShakeX, target->Y + (anchor - 1) * half + screen.ShakeY, frame);
+    graphic.DrawFrame(board, target->X + shake(screen.ShakeX), target->Y + (anchor - 1) * half + shake(screen.ShakeY),
+                      frame);
   }
 }
 

@@ -272,19 +272,19 @@ void TLcfgScreen::DrawAnimation(TNimbusBoard& board) {
   const int32_t frame = AnimationTick / 2;
   ApplyScreenColor(animation_.Cells());
   ApplyScreenColor(animation_.MirroredCells());
+  // Saved offsets are used as read: the sums are kept within range.
+  auto draw = [&](int64_t x, int64_t y) { animation_.DrawFrame(board, clampToInt(x), clampToInt(y), frame); };
   if (AnimationWholeScreen) {
     // Twelve copies moving with the map, as the weather does.
-    for (int32_t j = -1; j <= 1; ++j)
-      for (int32_t i = -1; i <= 2; ++i)
-        animation_.DrawFrame(board, WeatherScrollX / 16 + j * 320 + ShakeX, WeatherScrollY / 16 + i * 160 + ShakeY,
-                             frame);
+    for (int64_t j = -1; j <= 1; ++j)
+      for (int64_t i = -1; i <= 2; ++i)
+        draw(WeatherScrollX / 16 + j * 320 + ShakeX, WeatherScrollY / 16 + i * 160 + ShakeY);
   } else if (animation_.Animation()->Placement == 1) {
-    animation_.DrawFrame(board, 160 + ShakeX, 120 + ShakeY, frame);
+    draw(int64_t{160} + ShakeX, int64_t{120} + ShakeY);
   } else if (animationTarget_) {
     static constexpr int32_t kAnchorRise[] = {24, 12, 0};
     const int32_t rise = kAnchorRise[std::min<uint8_t>(animation_.Animation()->Anchor, 2)];
-    animation_.DrawFrame(board, animationTarget_->ScreenX() + ShakeX, animationTarget_->ScreenY() + ShakeY - rise,
-                         frame);
+    draw(int64_t{animationTarget_->ScreenX()} + ShakeX, int64_t{animationTarget_->ScreenY()} + ShakeY - rise);
   }
 }
 

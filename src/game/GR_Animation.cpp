@@ -72,7 +72,7 @@ void TLcfAnimationGraphic::buildTables() {
     for (int64_t j = int64_t{t.Frame} - 1; j <= int64_t{t.Frame} + 4; ++j) {
       if (j < 0 || j >= static_cast<int64_t>(length)) continue;
       const size_t k = static_cast<size_t>(j);
-      const int64_t strength = std::min<int64_t>(31, int64_t{t.FlashStrength} * (t.Frame - j + 6) / 6);
+      const int64_t strength = std::clamp<int64_t>(int64_t{t.FlashStrength} * (t.Frame - j + 6) / 6, 0, 31);
       const TAnimationFlash flash{t.FlashRed, t.FlashGreen, t.FlashBlue, static_cast<int32_t>(strength)};
       if (t.FlashScope == 1) targetFlash_[k] = flash;
       if (t.FlashScope == 2) screenFlash_[k] = flash;
@@ -122,7 +122,8 @@ void TLcfAnimationGraphic::DrawFrame(TNimbusBoard& board, int32_t x, int32_t y, 
     const TLcfAnimationCellItem& cell = *pattern.Cells.GetItem(i);
     if (!cell.Visible || cell.Zoom <= 0 || cell.Cell < 0) continue;
     // A cell beyond the picture shows nothing; one that reaches past its edge is cut there.
-    const int64_t left = int64_t{cell.Cell % kCellsPerRow} * cellSize_, top = int64_t{cell.Cell / kCellsPerRow} * cellSize_;
+    const int64_t left = int64_t{cell.Cell % kCellsPerRow} * cellSize_;
+    const int64_t top = int64_t{cell.Cell / kCellsPerRow} * cellSize_;
     if (left >= sheet.Width() || top >= sheet.Height()) continue;
     const TRect source{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(left) + cellSize_,
                        static_cast<int32_t>(top) + cellSize_};

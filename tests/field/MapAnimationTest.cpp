@@ -104,6 +104,17 @@ TEST_F(MapAnimation, ItIsDrawnOnItsTargetByItsAnchorOnTheScreenOrOverTheWholeScr
   expectCellAt(100, 180);
   EXPECT_EQ(board_.Row(100)[200], 0);
 
+  // Saved values at their limits draw nothing out of place.
+  for (int32_t v : {INT32_MIN, INT32_MAX}) {
+    screen().ShakeX = screen().ShakeY = v;
+    screen().WeatherScrollX = screen().WeatherScrollY = v;
+    screen().DrawAnimation(board_);
+    screen().AnimationWholeScreen = 0;
+    screen().DrawAnimation(board_);
+    screen().AnimationWholeScreen = 1;
+  }
+  screen().ShakeX = screen().ShakeY = 0;
+
   screen().EndAnimation();
   board_.Clear();
   screen().DrawAnimation(board_);
