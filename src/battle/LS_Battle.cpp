@@ -27,8 +27,8 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
-    "battle: the actors do not step toward their targets, weapon animations, missiles and the afterimage are not "
-    "drawn; troop battle events and terrain backdrop layers are not built yet; the windows do not slide; "
+    "battle: the actors do not step toward their targets, missiles fly straight to every target, the afterimage is "
+    "not drawn; troop battle events and terrain backdrop layers are not built yet; the windows do not slide; "
     "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
@@ -309,6 +309,7 @@ void TLcfBattleScene::ClearMessageLines() {
 }
 
 void TLcfBattleScene::PlayAnimation(int32_t animation, const std::vector<TLcfgUnitItem*>& targets) {
+  flyMissile(targets);
   ShowAnimation(animation, targets, true);
 }
 
@@ -440,6 +441,7 @@ void TLcfBattleScene::Draw() {
   if (rules_) {
     const std::vector<TLcfgUnitItem*> battlers = battlersByDepth();
     drawBattlers(battlers);
+    drawMissile();
     drawPlayer(troopPlayer_);
     drawPlayer(actorPlayer_);
     drawPopups(battlers);

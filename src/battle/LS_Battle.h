@@ -29,6 +29,8 @@
 namespace veldra {
 
 class TLcfAnimation2Item;
+class TLcfCBADataItem;
+class TLcfCBAWeaponItem;
 class TLcfgBattleScripter;
 class TLcfgMonsterItem;
 class TLcfgPartyInfo;
@@ -189,9 +191,16 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   void drawMonster(TLcfgMonsterItem& monster);
   void drawActor(TLcfgPlayerItem& actor);
   // The weapon of the striking hand over an attacking actor, in step with its pose.
-  void drawWeapon(TLcfgPlayerItem& actor, const TLcfAnimation2Item& set, int32_t frame, int32_t x, int32_t y);
+  void drawWeapon(TLcfgPlayerItem& actor, int32_t frame, int32_t x, int32_t y);
   void drawPlayer(TBattleAnimationPlayer& player);
   void drawPopups(const std::vector<TLcfgUnitItem*>& battlers);
+  // A ranged weapon's missile: the attacking actor (the one in an attack
+  // pose) whose weapon entry says it moves to the target shoots it at the
+  // targets before the attack's animation; answers once it has arrived.
+  void flyMissile(const std::vector<TLcfgUnitItem*>& targets);
+  // The weapon strip of the actor's hand for its battler set, or null.
+  const TLcfCBAWeaponItem* weaponStrip(const TLcfgPlayerItem& actor, const TLcfCBADataItem** entry = nullptr) const;
+  void drawMissile();
 
   // LS_BattleTurns.cpp: gauges, commands and the action queue.
   void updateGauges();
@@ -255,6 +264,11 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   std::map<std::string, std::unique_ptr<TBattlerSheet>> battlerSheets_;  // by folder and name, for one battle
   std::map<int32_t, std::unique_ptr<TLcfAnimationGraphic>> poseAnimations_;  // by actor id
   std::map<int32_t, uint8_t> shownPoses_;  // by actor id: the pose its motion timer counts for
+  struct TMissile {
+    TLcfgPlayerItem* From = nullptr;  // null: none flies
+    std::vector<TLcfgUnitItem*> To;
+    int32_t Timer = 0, Length = 40;  // in motion timer units, two a frame
+  } missile_;
 
   TLcfBattleStatusWindow status_;
   TLcfBattleListWindow partyCommand_;

@@ -161,6 +161,7 @@ void TLcfBattleScene::resetPresentation() {
   battlerSheets_.clear();
   poseAnimations_.clear();
   shownPoses_.clear();
+  missile_ = {};
 }
 
 void TLcfBattleScene::updatePresentation() {
@@ -184,6 +185,7 @@ void TLcfBattleScene::updatePresentation() {
     }
     if (actor.PopupPending) renderPopup(actor);
   }
+  if (missile_.From && (missile_.Timer += 2) >= missile_.Length) missile_ = {};
   stepPlayer(troopPlayer_);
   stepPlayer(actorPlayer_);
 }
@@ -398,15 +400,24 @@ void TLcfBattleScene::drawActor(TLcfgPlayerItem& actor) {
                     {frame * kPoseFrameSize, static_cast<int32_t>(top), (frame + 1) * kPoseFrameSize,
                      static_cast<int32_t>(top) + kPoseFrameSize},
                     sheet);
-  if (actor.Pose == upAttack1 || actor.Pose == upAttack2) drawWeapon(actor, *set, frame, x, y);
+  if (actor.Pose == upAttack1 || actor.Pose == upAttack2) drawWeapon(actor, frame, x, y);
 }
 
-void TLcfBattleScene::drawWeapon(TLcfgPlayerItem& actor, const TLcfAnimation2Item& set, int32_t frame, int32_t x,
-                                 int32_t y) {
+const TLcfCBAWeaponItem* TLcfBattleScene::weaponStrip(const TLcfgPlayerItem& actor,
+                                                      const TLcfCBADataItem** entry) const {
+  const TLcfAnimation2Item* set = battlerSet(actor);
   const TLcfItemItem* weapon = actor.HandWeapon();
-  const TLcfCBADataItem* entry = weapon ? weapon->BattlerPresentation.Find(set.Id) : nullptr;
-  const TLcfCBAWeaponItem* strip = entry ? set.Weapons.GetItem(entry->WeaponIndex) : nullptr;
-  if (!strip || strip->FileName.empty() || strip->Index < 0) return;
+  const TLcfCBADataItem* found = set && weapon ? weapon->BattlerPresentation.Find(set->Id) : nullptr;
+  if (entry) *entry = found;
+  const TLcfCBAWeaponItem* strip = found ? set->Weapons.GetItem(found->WeaponIndex) : nullptr;
+  return strip && !strip->FileName.empty() && strip->Index >= 0 ? strip : nullptr;
+}
+
+void TLcfBattleScene::drawWeapon(TLcfgPlayerItem& actor, int32_t frame, int32_t x, int32_t y) {
+  const TLcfCBADataItem* entry = nullptr;
+  const TLcfCBAWeaponItem* strip = weaponStrip(actor, &entry);
+  // A weapon that flies leaves the hand.
+  if (!strip || (entry->MoveToTarget && missile_.From == &actor)) return;
   TBattlerSheet& sheets = battlerSheet("BattleWeapon", strip->FileName, kWeaponFrameSize);
   TNimbusSheet& sheet = actor.Facing == 1 ? sheets.Mirrored : sheets.Sheet;
   const int64_t top = int64_t{strip->Index} * kWeaponFrameSize;
@@ -416,6 +427,48 @@ void TLcfBattleScene::drawWeapon(TLcfgPlayerItem& actor, const TLcfAnimation2Ite
                     {frame * kWeaponFrameSize, static_cast<int32_t>(top), (frame + 1) * kWeaponFrameSize,
                      static_cast<int32_t>(top) + kWeaponFrameSize},
                     sheet);
+}
+
+void TLcfBattleScene::flyMissile(const std::vector<TLcfgUnitItem*>& targets) {
+  TLcfgPartyInfo& party = host_.Party();
+  for (int32_t i = 0; i < party.MemberCount() && !targets.empty(); ++i) {
+    TLcfgPlayerItem& actor = *party.MemberAt(i);
+    if (actor.Pose != upAttack1 && actor.Pose != upAttack2) continue;
+    const TLcfCBADataItem* entry = nullptr;
+    if (!weaponStrip(actor, &entry) || !entry->MoveToTarget) continue;
+    static constexpr int32_t kLengths[] = {40, 80, 120};
+    missile_ = {&actor, targets, 0, kLengths[std::clamp(entry->MoveSpeed, 0, 2)]};
+    TMultiInput& input = host_.Input();
+    while (missile_.From) {
+      input.Update();
+      frameUpdate();
+      DrawFrame();
+    }
+    return;
+  }
+}
+
+void TLcfBattleScene::drawMissile() {
+  if (!missile_.From) return;
+  TLcfgPlayerItem& actor = *missile_.From;
+  const TLcfCBAWeaponItem* strip = weaponStrip(actor);
+  if (!strip) return;
+  TBattlerSheet& sheets = battlerSheet("BattleWeapon", strip->FileName, kWeaponFrameSize);
+  TNimbusSheet& sheet = actor.Facing == 1 ? sheets.Mirrored : sheets.Sheet;
+  const int64_t top = int64_t{strip->Index} * kWeaponFrameSize;
+  if (top >= sheet.Height()) return;
+  const TLcfgScreen& screen = host_.Screen();
+  screen.ApplyScreenColor(sheet);
+  // In a straight line, to every target at once; the middle frame of the strip flies.
+  const TRect source{kWeaponFrameSize, static_cast<int32_t>(top), 2 * kWeaponFrameSize,
+                     static_cast<int32_t>(top) + kWeaponFrameSize};
+  for (const TLcfgUnitItem* to : missile_.To) {
+    const int64_t t = missile_.Timer, n = missile_.Length;
+    const int32_t x = static_cast<int32_t>(actor.X + (int64_t{to->X} - actor.X) * t / n);
+    const int32_t y = static_cast<int32_t>(actor.Y + (int64_t{to->Y} - actor.Y) * t / n);
+    board().DrawSheet(x - kWeaponFrameSize / 2 + shake(screen.ShakeX), y - kWeaponFrameSize / 2 + shake(screen.ShakeY),
+                      source, sheet);
+  }
 }
 
 void TLcfBattleScene::drawPlayer(TBattleAnimationPlayer& player) {

@@ -481,6 +481,37 @@ TEST_F(BattlePresentation, AttackPosesSwingTheWeaponOfTheHandAndASpeedOf0Divides
   GameDataBase().BattlerAnimations.Get(1).Speed = 10;
 }
 
+TEST_F(BattlePresentation, ARangedWeaponShootsItsMissileBeforeTheAttacksAnimation) {
+  // Aren's sword, made to fly at speed 1: 80 motion units, 40 frames; then
+  // Hit's five frames.
+  TLcfCBADataItem& entry = GameDataBase().Items.Get(4).BattlerPresentation.Get(1);
+  entry.MoveToTarget = 1;
+  entry.MoveSpeed = 1;
+  TLcfgPlayerItem& aren = actor(0);
+  aren.Pose = upAttack1;
+  aren.Action.Kind = akBasic;
+  aren.Action.BasicKind = bkAttack;
+  aren.Action.TargetKind = tkOneMonster;
+  aren.Action.TargetIndex = 0;
+  const int32_t hp = wolf().Hp;
+  bool shot = false;
+  int32_t n = 0;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    if (++n == 20) {
+      shot = true;
+      expectStored("missile-halfway.png");
+    }
+  };
+  battle().Rules()->DoAction(aren);
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  entry.MoveToTarget = 0;
+  entry.MoveSpeed = 0;
+  EXPECT_TRUE(shot);
+  EXPECT_GE(n, 40 + 10);
+  EXPECT_FALSE(battle().AnimationPlaying());
+  EXPECT_LE(wolf().Hp, hp);
+}
+
 TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
   wolf().BlinkTimer = 20;
   wolf().LoseHp(1000000, true);
