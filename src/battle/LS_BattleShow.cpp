@@ -203,6 +203,15 @@ void TLcfBattleScene::updateActorMotion(TLcfgPlayerItem& actor) {
       actor.Pose = upIdle;
   };
   if (endState_ == 2 && !actor.IsDisabledForGood() && actor.Hp > 0) actor.Pose = upVictory;
+  if (actor.RequestedRow != actor.Row) {
+    // 24 pixels toward the troop into the front row, away from it into the back.
+    actor.Row = actor.RequestedRow;
+    const int32_t towardTroop = actor.Facing == 1 ? 24 : -24;
+    const int32_t step = inFrontRow(actor) ? towardTroop : -towardTroop;
+    actor.X += step;
+    actor.HomeX += step;
+    actor.TargetX += step;
+  }
   resolve();
   uint8_t& shown = shownPoses_[actor.Id];
   if (shown != actor.Pose) {

@@ -512,6 +512,21 @@ TEST_F(BattlePresentation, ARangedWeaponShootsItsMissileBeforeTheAttacksAnimatio
   EXPECT_LE(wolf().Hp, hp);
 }
 
+TEST_F(BattlePresentation, ARowChangeMovesTheActor24PixelsAwayFromTheTroopAndBack) {
+  TLcfgPlayerItem& aren = actor(0);
+  const int32_t x = aren.X;
+  aren.Action.Kind = akBasic;
+  aren.Action.BasicKind = bkChangeRow;
+  battle().Rules()->DoAction(aren);  // into the back row: away from the monsters on the left
+  frames(1);
+  EXPECT_EQ(aren.X, x + 24);
+  EXPECT_EQ(aren.HomeX, x + 24);
+  EXPECT_EQ(aren.Pose, upIdle);
+  battle().Rules()->DoAction(aren);
+  frames(1);
+  EXPECT_EQ(aren.X, x);
+}
+
 TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
   wolf().BlinkTimer = 20;
   wolf().LoseHp(1000000, true);
