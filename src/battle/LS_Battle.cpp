@@ -248,7 +248,9 @@ void TLcfBattleScene::frameUpdate() {
     status_.Update();
   }
   message_.Update();
-  if (EventsPending && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0)) EventsPending = false;
+  // The troop's events wait while a battle animation plays.
+  if (EventsPending && !AnimationPlaying() && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0))
+    EventsPending = false;
 
   TLcfgPartyInfo& party = host_.Party();
   std::array<bool, 2> inBattle{};

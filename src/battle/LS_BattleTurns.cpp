@@ -93,7 +93,9 @@ void TLcfBattleScene::updateGauges() {
   TLcfgMonster& troop = rules_->Troop;
   for (int32_t i = 0; i < troop.Size(); ++i)
     if (troop.MonsterAt(i).Present) sum += std::max(troop.MonsterAt(i).GetAgility(), 0);
-  const bool mayGrow = phase_ != 0 && (host_.System().BattleTimeMode == 0 || phase_ == 1);
+  // Nothing fills and no monster starts while a battle animation plays.
+  const bool animating = AnimationPlaying();
+  const bool mayGrow = phase_ != 0 && (host_.System().BattleTimeMode == 0 || phase_ == 1) && !animating;
   auto step = [sum](const TLcfgUnitItem& battler) {
     const int64_t divisor = std::max<int64_t>(sum * 100 / (std::max(battler.GetAgility(), 0) + 1), 1);
     return static_cast<int32_t>(kFullGauge / divisor);
@@ -117,7 +119,7 @@ void TLcfBattleScene::updateGauges() {
     if (monster.Gauge >= kFullGauge) {
       // While monsters may not act a full gauge waits there, never beyond.
       monster.Gauge = kFullGauge;
-      if (MonstersMayAct && !turnBegun) {
+      if (MonstersMayAct && !turnBegun && !animating) {
         monster.Gauge = 0;
         monster.Acting = 1;
         LastCommandActor = -1;
@@ -560,7 +562,7 @@ void TLcfBattleScene::beginMonsterTurn(TLcfgMonsterItem& monster) {
 }
 
 void TLcfBattleScene::runActionQueue() {
-  if (actionQueue_.empty() || victoryPending_ || defeatPending_ || endState_ != 0) return;
+  if (actionQueue_.empty() || victoryPending_ || defeatPending_ || endState_ != 0 || AnimationPlaying()) return;
   TLcfgUnitItem& battler = *actionQueue_.front();
   runBattleEvents(1);
   const bool acted = carryOutAction(battler);

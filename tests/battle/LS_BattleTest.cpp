@@ -449,6 +449,16 @@ TEST_F(BattlePresentation, TheWaitingEntryPointReturnsWhenTheAnimationHasPlayed)
   // Without targets an animation runs for twice its timing length (Hit's one
   // timing is at frame 1), here shorter than its frames.
   EXPECT_EQ(framesDuring([&] { battle().ShowAnimation(kHitAnimation, {}, true); }), 2);
+
+  // Without waiting the battle goes on, but no gauge fills while it plays.
+  frames(20);
+  std::vector<int32_t> gauges = {wolf().Gauge, actor(0).Gauge, actor(1).Gauge};
+  battle().ShowAnimation(kFlameAnimation, {&wolf()}, false);
+  frames(15);
+  EXPECT_TRUE(battle().AnimationPlaying());
+  EXPECT_EQ(gauges, (std::vector<int32_t>{wolf().Gauge, actor(0).Gauge, actor(1).Gauge}));
+  frames(1);
+  EXPECT_FALSE(battle().AnimationPlaying());
 }
 
 TEST_F(BattlePresentation, PosesAndPopupsLookAsStored) {
