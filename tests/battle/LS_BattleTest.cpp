@@ -374,6 +374,33 @@ TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
 }
 
 
+TEST_F(BattleScene, BattlersFaceTheOtherSideAtTheStartByTheCondition) {
+  // The bats and the slime against Aren and Lise: in a back attack the party
+  // stands on the left facing right, in a surround the actors alternate.
+  const struct {
+    int32_t Condition;
+    std::vector<int32_t> Actors, Monsters;
+  } cases[] = {{0, {0, 0}, {0, 0, 0}}, {2, {1, 1}, {1, 1, 1}}, {3, {0, 1}, {1, 0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Condition);
+    std::vector<TLine> lines = eventBattle(2, 0, true, false);
+    lines[0].Params[6] = c.Condition;
+    startEvent(lines);
+    frames(2);
+    ASSERT_NE(battle().Rules(), nullptr);
+    ASSERT_EQ(battle().Rules()->Formation, c.Condition);
+    std::vector<int32_t> actors, monsters;
+    for (int32_t i = 0; i < party().MemberCount(); ++i) actors.push_back(party().MemberAt(i)->Facing);
+    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) monsters.push_back(battle().Rules()->Troop.MonsterAt(i).Facing);
+    EXPECT_EQ(actors, c.Actors);
+    EXPECT_EQ(monsters, c.Monsters);
+    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+    untilTheMap({});
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+  }
+}
+
 // ---- presentation: animations, poses, popups and the monsters' effects
 
 constexpr int32_t kWolfTroop = 3;
