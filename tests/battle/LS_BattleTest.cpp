@@ -391,10 +391,11 @@ TEST_F(BattleScene, BattlersFaceTheOtherSideAtTheStartByTheCondition) {
     ASSERT_EQ(battle().Rules()->Formation, c.Condition);
     std::vector<int32_t> actors, monsters;
     for (int32_t i = 0; i < party().MemberCount(); ++i) actors.push_back(party().MemberAt(i)->Facing);
-    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) monsters.push_back(battle().Rules()->Troop.MonsterAt(i).Facing);
+    TLcfgMonster& troop = battle().Rules()->Troop;
+    for (int32_t i = 0; i < troop.Size(); ++i) monsters.push_back(troop.MonsterAt(i).Facing);
     EXPECT_EQ(actors, c.Actors);
     EXPECT_EQ(monsters, c.Monsters);
-    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+    for (int32_t i = 0; i < troop.Size(); ++i) troop.MonsterAt(i).LoseHp(1000000, true);
     untilTheMap({});
     ASSERT_EQ(GameSystem().Scene, kSceneField);
     frames(10);
