@@ -600,6 +600,7 @@ bool TLcfBattleScene::carryOutAction(TLcfgUnitItem& battler) {
     if (skill && skill->Scope == 0 && rules_->TargetsOf(tkOneActor, action.TargetIndex).empty()) return false;
   }
   if (action.Kind == akDecideLater || battler.IsBerserk() || battler.IsConfused()) battler.ChooseAction();
+  if (battler.IsMonster()) battler.SetFlash(31, 31, 31, 10, 10);  // the monster about to act
 
   for (int32_t i = 0; i < party.MemberCount(); ++i)
     if (party.MemberAt(i) != &battler) party.MemberAt(i)->ProcessConditionTurn();
@@ -607,7 +608,10 @@ bool TLcfBattleScene::carryOutAction(TLcfgUnitItem& battler) {
     if (&rules_->Troop.MonsterAt(i) != &battler) rules_->Troop.MonsterAt(i).ProcessConditionTurn();
   battler.ProcessConditionTurn();
 
-  if (action.Kind == akNone) return false;
+  if (action.Kind == akNone) {
+    if (battler.IsMonster()) battler.SetFlash(0, 0, 0, 0, 0);
+    return false;
+  }
   battler.Acting = 2;
   battler.ActionPhase = 0;
   // An actor strikes or casts in its pose for as long as the action shows.

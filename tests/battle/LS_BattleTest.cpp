@@ -565,6 +565,20 @@ TEST_F(BattlePresentation, ARowChangeMovesTheActor24PixelsAwayFromTheTroopAndBac
   EXPECT_EQ(aren.X, x);
 }
 
+TEST_F(BattlePresentation, AMonsterAboutToActFlashesWhite) {
+  battle().MonstersMayAct = true;
+  wolf().Gauge = kFullGauge;
+  int32_t strongest = 0;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) { strongest = std::max(strongest, wolf().FlashStrength); };
+  for (int32_t i = 0; i < 200 && wolf().TurnCount == 0; ++i) frames(1);
+  frames(10);
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  EXPECT_EQ(wolf().TurnCount, 1);
+  EXPECT_EQ(wolf().FlashRed, 31);
+  EXPECT_GE(strongest, 9);  // strength 10 fading over 10 frames
+  EXPECT_EQ(wolf().FlashStrength, 0);
+}
+
 TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
   wolf().BlinkTimer = 20;
   wolf().LoseHp(1000000, true);
