@@ -166,6 +166,7 @@ void TLcfBattleScene::start() {
   LoadGamePicture(backdrop_, backdrop, "Backdrop");
 
   rules_->SetUp(request_);
+  host_.Screen().StartFlash(0, 0, 0, 0, 0, 0);  // a flash of the map does not go on in the battle
   placeActors();
   faceAtStart();
   GameDisplay().ScreenBoard.Brightness = 100;
@@ -380,6 +381,7 @@ void TLcfBattleScene::endBattle(int32_t result) {
 
   EraseScreen(system.GetTransition(stBattleEndErase));
   resetScene();
+  host_.Screen().StartFlash(0, 0, 0, 0, 0, 0);
   rules_.reset();
   started_ = false;
   endState_ = 3;
