@@ -12,6 +12,7 @@
 // and the rules has let go of them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -264,6 +265,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView {
   std::map<std::string, std::unique_ptr<TBattlerSheet>> battlerSheets_;  // by folder and name, for one battle
   std::map<int32_t, std::unique_ptr<TLcfAnimationGraphic>> poseAnimations_;  // by actor id
   std::map<int32_t, uint8_t> shownPoses_;  // by actor id: the pose its motion timer counts for
+  std::vector<std::array<int32_t, 3>> monsterTimers_;  // by troop index: blink, fade, explode as last seen
   struct TMissile {
     TLcfgPlayerItem* From = nullptr;  // null: none flies
     std::vector<TLcfgUnitItem*> To;

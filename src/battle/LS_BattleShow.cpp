@@ -4,6 +4,7 @@
 // flashes and shakes, and the damage popups. Every timer advances in
 // updatePresentation (once a frame, from frameUpdate); the drawing only reads.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "battle/LS_Battle.h"
@@ -161,15 +162,23 @@ void TLcfBattleScene::resetPresentation() {
   battlerSheets_.clear();
   poseAnimations_.clear();
   shownPoses_.clear();
+  monsterTimers_.clear();
   missile_ = {};
 }
 
 void TLcfBattleScene::updatePresentation() {
+  monsterTimers_.resize(static_cast<size_t>(rules_->Troop.Size()));
   for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
     TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
-    if (m.BlinkTimer > 0) --m.BlinkTimer;
-    if (m.FadeTimer > 0) --m.FadeTimer;
-    if (m.ExplodeTimer > 0) --m.ExplodeTimer;
+    // A timer counts down from the frame after the one it was set in, so that
+    // its first value is drawn too.
+    std::array<int32_t, 3>& last = monsterTimers_[static_cast<size_t>(i)];
+    const std::array<std::pair<int32_t*, int32_t*>, 3> timers = {
+        {{&m.BlinkTimer, &last[0]}, {&m.FadeTimer, &last[1]}, {&m.ExplodeTimer, &last[2]}}};
+    for (auto [timer, seen] : timers) {
+      if (*timer > 0 && *timer == *seen) --*timer;
+      *seen = *timer;
+    }
     m.MotionTimer = (m.MotionTimer + 1) % kMotionLimit;
     m.UpdatePresentation();
     if (m.PopupPending) renderPopup(m);

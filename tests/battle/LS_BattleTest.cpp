@@ -583,11 +583,13 @@ TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
   wolf().BlinkTimer = 20;
   wolf().LoseHp(1000000, true);
   wolf().FadeTimer = 36;
+  // Drawn at 36 x 7 = 252 first: a timer counts from the frame after it was set.
   frames(1);
-  EXPECT_EQ(wolf().BlinkTimer, 19);
-  EXPECT_EQ(wolf().FadeTimer, 35);
-  frames(34);
-  EXPECT_EQ(wolf().FadeTimer, 1);
+  EXPECT_EQ(wolf().BlinkTimer, 20);
+  EXPECT_EQ(wolf().FadeTimer, 36);
+  frames(35);
+  EXPECT_EQ(wolf().BlinkTimer, 0);
+  EXPECT_EQ(wolf().FadeTimer, 1);  // the 36th frame drawn
   frames(1);
   EXPECT_EQ(wolf().FadeTimer, 0);
 }
