@@ -10,6 +10,7 @@ import make_system
 
 
 MONSTERS = ("Slime", "Bat", "Wolf", "Golem")
+FIGHTERS = ("Aren", "Lise", "Dorn")
 PICTURES = {
     "System/System.png": make_system.system,
     "System2/System2.png": make_system.system2,
@@ -26,6 +27,8 @@ PICTURES = {
     "Picture/Sign.png": make_sprites.sign,
     "Battle/Hit.png": lambda: make_sprites.battle_animation("Hit"),
     "Battle/Magic.png": lambda: make_sprites.battle_animation("Magic"),
+    "Battle/Flame.png": lambda: make_sprites.battle_animation("Flame"),
+    "BattleWeapon/Weapons.png": make_sprites.weapons,
 }
 
 
@@ -33,6 +36,8 @@ def files():
     pictures = {path: make() for path, make in PICTURES.items()}
     for name in MONSTERS:
         pictures["Monster/%s.png" % name] = make_sprites.monster(name)
+    for name in FIGHTERS:
+        pictures["BattleCharSet/%s.png" % name] = make_sprites.battler(name)
     out = {path: canvas.png() for path, canvas in pictures.items()}
     out.update({"Music/%s.mid" % n: data for n, data in make_sound.music().items()})
     out.update({"Sound/%s.wav" % n: data for n, data in make_sound.sounds().items()})
@@ -51,6 +56,7 @@ def main(folder):
 def names():
     """The files main() writes, relative to the game folder, without building them."""
     return sorted(list(PICTURES) + ["Monster/%s.png" % n for n in MONSTERS]
+                  + ["BattleCharSet/%s.png" % n for n in FIGHTERS]
                   + ["Music/%s.mid" % n for n in make_sound.TUNES] + ["Sound/%s.wav" % n for n in make_sound.SOUNDS]
                   + ["Movie/%s.avi" % n for n in make_movie.MOVIES])
 

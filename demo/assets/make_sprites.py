@@ -360,6 +360,14 @@ def battle_animation(kind):
                             C["white"] if n < 3 else C["grey3"])
             if n < 3:
                 cv.ellipse(cx, cy, 10 - 2 * n, 10 - 2 * n, C["yellow"], C["orange"])
+        elif kind == "Flame":  # tongues of fire swelling and dying down
+            for k in range(5):
+                x = cx - 28 + 14 * k
+                h = (14 + 8 * n - 6 * abs(k - 2)) if n < 4 else 10
+                for j in range(h):
+                    w = max(1, (h - j) // 3)
+                    c = C["yellow"] if j < h // 3 else C["orange"] if j < 2 * h // 3 else C["scarlet"]
+                    cv.rect(x - w // 2, cy + 30 - j, w, 1, c if n < 4 else C["grey2"])
         else:  # Magic: rising rings of light
             for k in range(3):
                 ry = 6 + 10 * k + 4 * n
@@ -370,4 +378,82 @@ def battle_animation(kind):
                 x = cx - 30 + 12 * k
                 y = cy + 30 - 14 * n - (k % 3) * 6
                 cv.rect(x, y, 2, 2, C["white"])
+    return cv
+
+
+# Battle poses of the battler graphics, in pose order (12 strips of three 48 x 48 frames).
+BATTLE_POSES = ("idle", "right", "left", "skill", "dead", "damage", "status", "defend", "forward", "back", "victory",
+                "item")
+# (hair, tunic, tunic shade, legs) of Aren, Lise and Dorn, as on the map.
+FIGHTERS = {"Aren": ("hair1", "blue", "navy2", "wood1"), "Lise": ("hair2", "red2", "red1", "navy2"),
+            "Dorn": ("hair3", "grass2", "grass1", "wood1")}
+
+
+def fighter_frame(look, pose, f):
+    """One 48 x 48 frame of a side-view fighter facing left (toward the monsters)."""
+    hair, tunic, shade, legs = look
+    s = Canvas(48, 48, PALETTE)
+    if pose == "dead":
+        s.rect(8, 38, 30, 6, C[tunic]); s.rect(8, 42, 30, 2, C[shade]); s.rect(36, 38, 8, 6, C[legs])
+        s.ellipse(8, 39, 5, 4, C["skin"]); s.rect(3, 35, 6, 3, C[hair])
+        s.outline(C["ink"])
+        return s
+    lean = {"damage": 3, "status": 1, "forward": -2, "back": 2}.get(pose, 0)
+    bob = (0, 1, 0)[f] if pose in ("idle", "status", "defend", "victory") else 0
+    step = (0, 3, 6)[f] if pose in ("forward", "back") else 0
+    top = 12 + bob + (4 if pose == "status" else 0)
+    # legs and body
+    s.rect(20 - step // 2, 36, 4, 10, C[legs]); s.rect(26 + step // 2, 36, 4, 10, C[legs])
+    s.rect(18 + lean, top + 10, 14, 16 - (4 if pose == "status" else 0), C[tunic])
+    s.rect(18 + lean, top + 22 - (4 if pose == "status" else 0), 14, 3, C[shade])
+    # head
+    s.ellipse(24 + lean, top + 4, 6, 6, C["skin"]); s.rect(18 + lean, top - 3, 13, 4, C[hair])
+    s.rect(29 + lean, top - 1, 3, 7, C[hair]); s.rect(20 + lean, top + 3, 2, 2, C["ink"])
+    # arms and what they hold
+    if pose in ("right", "left"):
+        reach = (0, 6, 12)[f]
+        y = top + 12 - (8 - 4 * f)
+        s.rect(12 - reach // 2, y, 8, 3, C["skin"])  # the weapon is a picture of its own, drawn over
+    elif pose in ("skill", "victory"):
+        lift = (2, 5, 8)[f] if pose == "skill" else 8
+        s.rect(14 + lean, top + 10 - lift, 3, 8, C["skin"]); s.rect(33 + lean, top + 10 - lift, 3, 8, C["skin"])
+        if pose == "skill":
+            s.ellipse(15, top + 8 - lift, 3 + f, 3 + f, C["cyan"])
+    elif pose == "defend":
+        s.rect(10, top + 8, 8, 16, C["stone2"]); s.rect(11, top + 9, 6, 14, C["stone3"])
+    elif pose == "item":
+        s.rect(12, top + 12, 8, 3, C["skin"]); s.rect(8, top + 8 - f, 5, 7, C["lime"])
+    elif pose == "damage":
+        s.rect(30 + lean, top + 10, 3, 8, C["skin"]); s.rect(12 + lean, top + 10, 3, 8, C["skin"])
+    else:
+        s.rect(16 + lean, top + 12, 3, 10, C["skin"])
+    s.outline(C["ink"])
+    return s
+
+
+def battler(name):
+    """Battle character set of one fighter: pose n in row n, frames 0, 1, 2 left to right."""
+    cv = Canvas(144, 48 * len(BATTLE_POSES), PALETTE)
+    for row, pose in enumerate(BATTLE_POSES):
+        for f in range(3):
+            cv.blit(fighter_frame(FIGHTERS[name], pose, f), 0, 0, 48, 48, 48 * f, 48 * row)
+    return cv
+
+
+def weapons():
+    """Battle weapons: strip 0 a sword, strip 1 a staff, each swung in three 64 x 64 frames (the hand where a
+    fighter's arm reaches, left of the middle; what reaches past a frame is cut there)."""
+    cv = Canvas(192, 128, PALETTE)
+    for row, (blade, edge, hilt) in enumerate((("grey3", "white", "gold"), ("wood2", "wood3", "teal1"))):
+        for f in range(3):
+            s = Canvas(64, 64, PALETTE)
+            hx, hy = 20 - 3 * f + 4, 32 - (8 - 4 * f) + 2
+            a = math.radians((100, 45, 0)[f])  # raised, forward, level toward the monsters on the left
+            length = 18 if row == 0 else 20
+            ex, ey = round(hx - length * math.cos(a)), round(hy - length * math.sin(a))
+            for off in (0, 1):
+                s.line(hx, hy + off, ex, ey + off, C[blade])
+            s.line(hx, hy - 1, ex, ey - 1, C[edge])
+            s.rect(hx - 2, hy - 2, 4, 4, C[hilt])
+            cv.blit(s, 0, 0, 64, 64, 64 * f, 64 * row)
     return cv

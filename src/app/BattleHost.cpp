@@ -23,6 +23,7 @@ bool TGameBattleHost::TakeNewBattle() {
 TLcfgPartyInfo& TGameBattleHost::Party() { return GameSaveData().Party; }
 TLcfgPlayer& TGameBattleHost::Actors() { return GameSaveData().Actors; }
 TLcfgSystem& TGameBattleHost::System() { return GameSaveData().System; }
+TLcfgScreen& TGameBattleHost::Screen() { return GameSaveData().Screen; }
 TLcfgBattleScripter& TGameBattleHost::Interpreter() { return GameSaveData().BattleInterpreter; }
 TWindowHost& TGameBattleHost::Windows() { return GameForm().WindowHost; }
 TLcfMessageWindow& TGameBattleHost::MessageWindow() { return *GameForm().MessageWindow; }

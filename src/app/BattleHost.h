@@ -14,6 +14,7 @@ class TGameBattleHost : public TBattleHost {
   TLcfgPartyInfo& Party() override;
   TLcfgPlayer& Actors() override;
   TLcfgSystem& System() override;
+  TLcfgScreen& Screen() override;
   TLcfgBattleScripter& Interpreter() override;
   TWindowHost& Windows() override;
   TLcfMessageWindow& MessageWindow() override;

@@ -8,8 +8,10 @@
 
 #include "game/GameGlobals.h"
 #include "game/ResourceLookup.h"
+#include "data/DataBaseObj.h"
 #include "data/StreamUtils.h"
 #include "field/LGD_Event.h"
+#include "script/LGD_Scripter.h"
 #include "platform/FileLookup.h"
 
 namespace veldra {
@@ -255,6 +257,11 @@ void TLcfgSaveData::readSave(const std::vector<uint8_t>& bytes) {
   // panorama's its panorama.
   if (!weatherApplied) Screen.ApplyWeatherPalette();
   if (!panoramaLoaded && HasFieldWorld()) FieldWorld().ConfigurePanorama(true);
+  Screen.RestoreAnimation(GameDataBase().Animations, [this](int32_t id) -> TLcfgCharacter* {
+    if (id == kHeroCharacter) return &Hero;
+    if (id > kHeroCharacter && id <= kHeroCharacter + 3) return &Vehicle(id - kHeroCharacter);
+    return Map.Events.Find(id);
+  });
 }
 
 }  // namespace veldra

@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "engine/NimbusDraw.h"
+#include "field/LGD_Screen.h"
 #include "game/GameGlobals.h"
 #include "game/GamePictures.h"
 #include "game/GR_System.h"
@@ -27,8 +28,8 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
-    "battle: battlers are drawn plainly (no battle animations, poses, popups or flashes); "
-    "screen effects are not built yet; the windows do not slide; "
+    "battle: the actors do not step toward their targets, missiles fly straight to every target, the afterimage is "
+    "not drawn; the windows do not slide; "
     "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
@@ -102,6 +103,7 @@ void TLcfBattleScene::resetScene() {
     layer.Reset();
   }
   layered_ = false;
+  resetPresentation();
 }
 
 void TLcfBattleScene::Update() {
@@ -167,7 +169,9 @@ void TLcfBattleScene::start() {
 
   rules_->SetUp(request_);
   host_.Interpreter().Battle = this;
+  host_.Screen().StartFlash(0, 0, 0, 0, 0, 0);  // a flash of the map does not go on in the battle
   placeActors();
+  faceAtStart();
   GameDisplay().ScreenBoard.Brightness = 100;
 
   TLcfgSystem& system = host_.System();
@@ -273,11 +277,8 @@ void TLcfBattleScene::openPartyCommand() {
 
 void TLcfBattleScene::frameUpdate() {
   if (!rules_) return;
-  for (TLcfgPanorama& layer : layers_) layer.Update();
-  for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
-    TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
-    if (m.BlinkTimer > 0) --m.BlinkTimer;
-  }
+  host_.Screen().Update();
+  updatePresentation();
   if (endState_ == 0) {
     if ((defeatPending_ || victoryPending_) && endCountdown_ > 0 && --endCountdown_ == 0) sequenceDue_ = true;
     checkEnd();
@@ -292,7 +293,10 @@ void TLcfBattleScene::frameUpdate() {
   }
   message_.Update();
   host_.MessageWindow().Update();
-  if (EventsPending && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0)) EventsPending = false;
+  // The troop's events wait while a battle animation plays.
+  if (EventsPending && !AnimationPlaying() && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0))
+    EventsPending = false;
+  for (TLcfgPanorama& layer : layers_) layer.Update();
 
   TLcfgPartyInfo& party = host_.Party();
   std::array<bool, 2> inBattle{};
@@ -343,7 +347,9 @@ void TLcfBattleScene::runBattleEvents(int32_t moment, const TLcfgUnitItem* battl
 
 void TLcfBattleScene::PlaySystemSound(TSystemSound which) { host_.System().PlaySystemSound(which); }
 void TLcfBattleScene::PlaySound(const TLcfSound& sound) { host_.System().PlaySound(sound); }
-void TLcfBattleScene::FlashScreen(int32_t, int32_t, int32_t, int32_t, int32_t) {}
+void TLcfBattleScene::FlashScreen(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+  host_.Screen().StartFlash(red, green, blue, strength, frames, 0);
+}
 
 void TLcfBattleScene::ShowMessage(const std::string& text, int32_t minFrames, int32_t maxFrames) {
   message_.ShowLine(messageLine_, text);
@@ -356,9 +362,10 @@ void TLcfBattleScene::ClearMessageLines() {
   messageLine_ = std::min(messageLine_, 1);
 }
 
-void TLcfBattleScene::PlayAnimation(int32_t, const std::vector<TLcfgUnitItem*>&) { waitFrames(0, 20); }
-
-void TLcfBattleScene::ShowMissPopup(TLcfgUnitItem&) {}
+void TLcfBattleScene::PlayAnimation(int32_t animation, const std::vector<TLcfgUnitItem*>& targets) {
+  flyMissile(targets);
+  ShowAnimation(animation, targets, true);
+}
 
 // ---- TBattleEventHost
 
@@ -386,9 +393,18 @@ void TLcfBattleScene::ChangeBackdrop(const std::string& name) {
 void TLcfBattleScene::AbortBattle() { requestEnd(brAbort); }
 
 void TLcfBattleScene::ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) {
-  const std::string side = onActors ? "actor" : "monster";
-  host_.Note("battle animation " + std::to_string(animationId) + " on " +
-             (target < 0 ? "every " + side : side + " " + std::to_string(target)) + ": not drawn yet");
+  if (!rules_) return;
+  std::vector<TLcfgUnitItem*> targets;
+  if (onActors) {
+    TLcfgPartyInfo& party = host_.Party();
+    for (int32_t i = 0; i < party.MemberCount(); ++i)
+      if (target < 0 || i == target) targets.push_back(party.MemberAt(i));
+  } else {
+    for (int32_t i = 0; i < rules_->Troop.Size(); ++i)
+      if (target < 0 || i == target) targets.push_back(&rules_->Troop.MonsterAt(i));
+  }
+  // The interpreter does its own waiting; the events hold while the animation plays.
+  ShowAnimation(animationId, targets, false);
 }
 
 // ---- the end
@@ -456,6 +472,7 @@ void TLcfBattleScene::endBattle(int32_t result) {
 
   EraseScreen(system.GetTransition(stBattleEndErase));
   resetScene();
+  host_.Screen().StartFlash(0, 0, 0, 0, 0, 0);
   rules_.reset();
   started_ = false;
   endState_ = 3;
@@ -510,15 +527,26 @@ void TLcfBattleScene::Abandon() {
 
 void TLcfBattleScene::Draw() {
   TNimbusBoard& screen = GameDisplay().ScreenBoard;
+  TLcfgScreen& effects = host_.Screen();
   screen.FillColor(screen.Bounds(), 0, 0, 0);
   if (layered_) {
     for (TLcfgPanorama& layer : layers_)
       for (int32_t y = 0; y < screen.Height(); y += TLcfgPanorama::kMargin)
         for (int32_t x = 0; x < screen.Width(); x += TLcfgPanorama::kMargin) layer.DrawCell(screen, x, y, 0, 0);
   } else if (backdrop_.Width() > 0) {
-    screen.DrawSheet(0, 0, backdrop_.Bounds(), backdrop_);
+    effects.ApplyScreenColor(backdrop_);
+    screen.DrawSheet(std::clamp(effects.ShakeX, -320, 320), std::clamp(effects.ShakeY, -240, 240), backdrop_.Bounds(),
+                     backdrop_);
   }
-  drawBattlers();
+  if (rules_) {
+    const std::vector<TLcfgUnitItem*> battlers = battlersByDepth();
+    drawBattlers(battlers);
+    drawMissile();
+    drawPlayer(troopPlayer_);
+    drawPlayer(actorPlayer_);
+    drawPopups(battlers);
+  }
+  effects.DrawWeather(screen);
   // The monster list lies under the command window, and over it while a target is chosen.
   const bool targeting = step_ == inMonsterTarget;
   if (!targeting) monsters_.Draw();
@@ -533,6 +561,7 @@ void TLcfBattleScene::Draw() {
   host_.MessageWindow().Draw();
   drawPointer();
   drawTimers();
+  if (GameDataBase().System.FrameShown == 1) host_.System().SkinGraphic().DrawFrameOverlay();
 }
 
 void TLcfBattleScene::drawPointer() {
@@ -558,31 +587,7 @@ void TLcfBattleScene::drawTimers() {
   TLcfSystemGraphic& skin = host_.System().SkinGraphic();
   for (int32_t which = 0; which < 2; ++which) {
     const TPartyTimer& timer = party.Timers[static_cast<size_t>(which)];
-    if (timer.Visible && timer.Running) skin.DrawTimer(which == 0 ? 4 : 276, 4, timer.Frames);
-  }
-}
-
-void TLcfBattleScene::drawBattlers() {
-  if (!rules_) return;
-  TNimbusBoard& screen = GameDisplay().ScreenBoard;
-  for (int32_t i = 0; i < rules_->Troop.Size(); ++i) {
-    TLcfgMonsterItem& m = rules_->Troop.MonsterAt(i);
-    if (!m.IsAlive()) continue;
-    TNimbusSheet& sprite = m.Facing ? m.MirroredSprite : m.Sprite;
-    if (sprite.Width() > 0)
-      screen.DrawSheet(m.X - sprite.Width() / 2, m.Y - sprite.Height() / 2, sprite.Bounds(), sprite);
-    else
-      screen.FillColor({m.X - 12, m.Y - 12, m.X + 12, m.Y + 12}, 160, 40, 40);
-  }
-  // Actors as plain figures: a body that greys when the actor is down.
-  TLcfgPartyInfo& party = host_.Party();
-  for (int32_t i = 0; i < party.MemberCount(); ++i) {
-    const TLcfgPlayerItem& a = *party.MemberAt(i);
-    const bool down = a.Hp <= 0;
-    const bool chosen = phase_ == 2 && i == chosenIndex_;
-    screen.FillColor({a.X - 8, a.Y - 24, a.X + 8, a.Y + 8}, down ? 90 : 60, down ? 90 : (chosen ? 200 : 110),
-                     down ? 90 : 220);
-    screen.FillColor({a.X - 6, a.Y - 22, a.X + 6, a.Y - 12}, 240, 210, 180);
+    if (timer.Visible && timer.Running && timer.InBattle) skin.DrawTimer(which == 0 ? 4 : 276, 140, timer.Frames);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/NimbusSheet.h"
 #include "field/LGD_Panorama.h"
 #include "game/BattleRequest.h"
+#include "game/GR_Animation.h"
 #include "game/LS_Base.h"
 #include "party/BattleActions.h"
 #include "script/LGD_Scripter.h"
@@ -31,9 +32,15 @@
 namespace veldra {
 
 class TLcfMessageWindow;
+class TLcfAnimation2Item;
+class TLcfCBADataItem;
+class TLcfCBAWeaponItem;
+class TLcfgBattleScripter;
+class TLcfgMonsterItem;
 class TLcfgPartyInfo;
 class TLcfgPlayer;
 class TLcfgPlayerItem;
+class TLcfgScreen;
 class TLcfgSystem;
 class TMultiInput;
 
@@ -49,6 +56,8 @@ class TBattleHost {
   virtual TLcfgPlayer& Actors() = 0;
   // The global state: switches, the music to resume after the battle, sounds.
   virtual TLcfgSystem& System() = 0;
+  // The screen's tone, flash, shake and weather, which go on from the map.
+  virtual TLcfgScreen& Screen() = 0;
   virtual TLcfgBattleScripter& Interpreter() = 0;
   virtual TWindowHost& Windows() = 0;
   // The message window the troop events show their messages in.
@@ -70,6 +79,16 @@ class TBattleHost {
   virtual void Note(const std::string& text) = 0;
 };
 
+// A battle animation played on battlers of one side, or at the screen
+// position only; the troop's and the actors' players each play one at a time.
+struct TBattleAnimationPlayer {
+  TLcfAnimationGraphic Graphic;
+  bool Playing = false;
+  int32_t AnimationId = 0;              // 0: the troop's pause without animation
+  std::vector<TLcfgUnitItem*> Targets;  // none: drawn at the screen position only
+  int32_t Tick = 0;                     // display frames since the start
+};
+
 // Battle outcomes as written to the result target.
 enum TBattleResult : int32_t { brVictory = 0, brEscape = 1, brDefeat = 2, brAbort = 3 };
 
@@ -85,6 +104,18 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
 
   // The program ends in the middle of a battle (a frame limit): the trace is told.
   void Abandon();
+
+  // Plays battle animation `animationId` of the database on `targets` (actors
+  // or monsters; none: only at the screen position) with its sounds and
+  // flashes. With `wait` it returns once the animation has played (the battle
+  // goes on frame by frame meanwhile); without, it plays on by itself. On
+  // monsters (or none) id 0 is a pause of 20 frames. An id the database lacks
+  // raises its error.
+  void ShowAnimation(int32_t animationId, const std::vector<TLcfgUnitItem*>& targets, bool wait);
+  // Some animation (or the troop's pause) is playing.
+  bool AnimationPlaying() const { return troopPlayer_.Playing || actorPlayer_.Playing; }
+  const TBattleAnimationPlayer& TroopPlayer() const { return troopPlayer_; }
+  const TBattleAnimationPlayer& ActorPlayer() const { return actorPlayer_; }
 
   // Phase: 0 party command, 1 waiting (gauges running), 2 command input, 4 escaping.
   int32_t Phase() const { return phase_; }
@@ -150,10 +181,43 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   void victory();
   void defeat();
   void showLines(const std::vector<std::string>& lines);
-  void drawBattlers();
   void drawTimers();
   // The animated pointer at the target or the actor under the status cursor.
   void drawPointer();
+
+  // LS_BattleShow.cpp: the animation players and the battlers' presentation,
+  // advanced by frameUpdate and drawn by Draw.
+  struct TBattlerSheet {
+    TNimbusSheet Sheet, Mirrored;  // the mirrored copy turns every frame in place
+  };
+  // Who faces which way at the start, by where the other side stands.
+  void faceAtStart();
+  void stepPlayer(TBattleAnimationPlayer& player);
+  void updatePresentation();
+  void updateActorMotion(TLcfgPlayerItem& actor);
+  void renderPopup(TLcfgUnitItem& battler);
+  void resetPresentation();
+  // The actor's pose (0-based) for its motion state, and its frame of three.
+  int32_t actorPose(const TLcfgPlayerItem& actor) const;
+  int32_t actorPoseFrame(const TLcfgPlayerItem& actor, int32_t speed) const;
+  // A battle character set or weapon picture, loaded once a battle.
+  TBattlerSheet& battlerSheet(const char* folder, const std::string& name, int32_t frameSize);
+  // Battlers in their drawing order, by depth.
+  std::vector<TLcfgUnitItem*> battlersByDepth() const;
+  void drawBattlers(const std::vector<TLcfgUnitItem*>& battlers);
+  void drawMonster(TLcfgMonsterItem& monster);
+  void drawActor(TLcfgPlayerItem& actor);
+  // The weapon of the striking hand over an attacking actor, in step with its pose.
+  void drawWeapon(TLcfgPlayerItem& actor, int32_t frame, int32_t x, int32_t y);
+  void drawPlayer(TBattleAnimationPlayer& player);
+  void drawPopups(const std::vector<TLcfgUnitItem*>& battlers);
+  // A ranged weapon's missile: the attacking actor (the one in an attack
+  // pose) whose weapon entry says it moves to the target shoots it at the
+  // targets before the attack's animation; answers once it has arrived.
+  void flyMissile(const std::vector<TLcfgUnitItem*>& targets);
+  // The weapon strip of the actor's hand for its battler set, or null.
+  const TLcfCBAWeaponItem* weaponStrip(const TLcfgPlayerItem& actor, const TLcfCBADataItem** entry = nullptr) const;
+  void drawMissile();
 
   // LS_BattleTurns.cpp: gauges, commands and the action queue.
   void updateGauges();
@@ -216,6 +280,16 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   // The terrain's two scrolling background layers, used instead of the backdrop when it asks.
   std::array<TLcfgPanorama, 2> layers_;
   bool layered_ = false;
+  TBattleAnimationPlayer troopPlayer_, actorPlayer_;
+  std::map<std::string, std::unique_ptr<TBattlerSheet>> battlerSheets_;  // by folder and name, for one battle
+  std::map<int32_t, std::unique_ptr<TLcfAnimationGraphic>> poseAnimations_;  // by actor id
+  std::map<int32_t, uint8_t> shownPoses_;  // by actor id: the pose its motion timer counts for
+  std::vector<std::array<int32_t, 3>> monsterTimers_;  // by troop index: blink, fade, explode as last seen
+  struct TMissile {
+    TLcfgPlayerItem* From = nullptr;  // null: none flies
+    std::vector<TLcfgUnitItem*> To;
+    int32_t Timer = 0, Length = 40;  // in motion timer units, two a frame
+  } missile_;
 
   TLcfBattleStatusWindow status_;
   TLcfBattleListWindow partyCommand_;

@@ -94,7 +94,9 @@ void TLcfBattleScene::updateGauges() {
   TLcfgMonster& troop = rules_->Troop;
   for (int32_t i = 0; i < troop.Size(); ++i)
     if (troop.MonsterAt(i).Present) sum += std::max(troop.MonsterAt(i).GetAgility(), 0);
-  const bool mayGrow = phase_ != 0 && (host_.System().BattleTimeMode == 0 || phase_ == 1);
+  // Nothing fills and no monster starts while a battle animation plays.
+  const bool animating = AnimationPlaying();
+  const bool mayGrow = phase_ != 0 && (host_.System().BattleTimeMode == 0 || phase_ == 1) && !animating;
   auto step = [sum](const TLcfgUnitItem& battler) {
     const int64_t divisor = std::max<int64_t>(sum * 100 / (std::max(battler.GetAgility(), 0) + 1), 1);
     return static_cast<int32_t>(kFullGauge / divisor);
@@ -118,7 +120,7 @@ void TLcfBattleScene::updateGauges() {
     if (monster.Gauge >= kFullGauge) {
       // While monsters may not act a full gauge waits there, never beyond.
       monster.Gauge = kFullGauge;
-      if (MonstersMayAct && !turnBegun) {
+      if (MonstersMayAct && !turnBegun && !animating) {
         monster.Gauge = 0;
         monster.Acting = 1;
         LastCommandActor = -1;
@@ -562,7 +564,7 @@ void TLcfBattleScene::beginMonsterTurn(TLcfgMonsterItem& monster) {
 }
 
 void TLcfBattleScene::runActionQueue() {
-  if (actionQueue_.empty() || victoryPending_ || defeatPending_ || endState_ != 0) return;
+  if (actionQueue_.empty() || victoryPending_ || defeatPending_ || endState_ != 0 || AnimationPlaying()) return;
   TLcfgUnitItem& battler = *actionQueue_.front();
   runBattleEvents(TLcfgBattleScripter::bmTurnBegins, &battler);
   if (rules_->Escaped) return;  // an event made the party flee
@@ -601,6 +603,7 @@ bool TLcfBattleScene::carryOutAction(TLcfgUnitItem& battler) {
     if (skill && skill->Scope == 0 && rules_->TargetsOf(tkOneActor, action.TargetIndex).empty()) return false;
   }
   if (action.Kind == akDecideLater || battler.IsBerserk() || battler.IsConfused()) battler.ChooseAction();
+  if (battler.IsMonster()) battler.SetFlash(31, 31, 31, 10, 10);  // the monster about to act
 
   for (int32_t i = 0; i < party.MemberCount(); ++i)
     if (party.MemberAt(i) != &battler) party.MemberAt(i)->ProcessConditionTurn();
@@ -608,10 +611,17 @@ bool TLcfBattleScene::carryOutAction(TLcfgUnitItem& battler) {
     if (&rules_->Troop.MonsterAt(i) != &battler) rules_->Troop.MonsterAt(i).ProcessConditionTurn();
   battler.ProcessConditionTurn();
 
-  if (action.Kind == akNone) return false;
+  if (action.Kind == akNone) {
+    if (battler.IsMonster()) battler.SetFlash(0, 0, 0, 0, 0);
+    return false;
+  }
   battler.Acting = 2;
   battler.ActionPhase = 0;
+  // An actor strikes or casts in its pose for as long as the action shows.
+  const bool strikes = action.Kind == akBasic && (action.BasicKind == bkAttack || action.BasicKind == bkDoubleAttack);
+  if (battler.IsActor() && (strikes || action.Kind == akSkill)) battler.Pose = strikes ? upAttack1 : upCasting;
   rules_->DoAction(battler);
+  if (battler.IsActor() && (battler.Pose == upAttack1 || battler.Pose == upCasting)) battler.Pose = upEndOfAction;
   rules_->FirstStrike = false;
   TLcfgSystem& system = host_.System();
   if (action.SwitchOn > 0) system.SetSwitch(action.SwitchOn, 1);

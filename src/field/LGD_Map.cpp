@@ -5,6 +5,7 @@
 #include "base/Errors.h"
 #include "game/GameGlobals.h"
 #include "data/DataBaseObj.h"
+#include "field/LGD_Screen.h"
 #include "field/MapGenerator.h"
 
 namespace veldra {
@@ -159,6 +160,7 @@ void TLcfgMap::Load(bool reset) {
   SetScrollY(hero.Y * 256 - kHeroViewY);
   world.ConfigurePanorama(true);
   resolveChipSet();
+  world.Screen().ForgetAnimationTarget();
   Events.Rebuild(map);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/LD_Animation.h"
+#include "field/LGD_Character.h"
 #include "game/GameRandom.h"
 
 namespace veldra {
@@ -100,6 +102,8 @@ void TLcfgScreen::Clear() {
   WeatherScrollX = WeatherScrollY = 0;
   AnimationId = AnimationTarget = AnimationTick = 0;
   AnimationPlaying = AnimationWholeScreen = 0;
+  animation_.Clear();
+  animationTarget_ = nullptr;
   WeatherKind = WeatherStrength = 0;
   FlashRepeatLevel = 0;
   FlashRepeatFrames = 0;
@@ -211,7 +215,77 @@ void TLcfgScreen::Update() {
     ShakeY = 0;
   }
 
+  updateAnimation();
   updateParticles();
+}
+
+void TLcfgScreen::ShowAnimation(const TLcfAnimationItem& animation, bool mirrored, int32_t targetId,
+                                TLcfgCharacter& target, bool wholeScreen) {
+  AnimationId = animation.Id;
+  AnimationTarget = targetId;
+  AnimationTick = 0;
+  animation_.Load(animation, mirrored, false);
+  animationTarget_ = &target;
+  AnimationPlaying = 1;
+  AnimationWholeScreen = wholeScreen ? 1 : 0;
+}
+
+void TLcfgScreen::RestoreAnimation(const TLcfAnimation& animations,
+                                   const std::function<TLcfgCharacter*(int32_t)>& resolve) {
+  animationTarget_ = nullptr;
+  if (!AnimationPlaying) return;
+  const TLcfAnimationItem* animation = AnimationId > 0 ? animations.Find(AnimationId) : nullptr;
+  TLcfgCharacter* target = animation ? resolve(AnimationTarget) : nullptr;
+  if (!target) {
+    EndAnimation();
+    return;
+  }
+  animation_.Load(*animation, false, false);
+  animationTarget_ = target;
+}
+
+void TLcfgScreen::EndAnimation() {
+  AnimationPlaying = 0;
+  animationTarget_ = nullptr;
+}
+
+void TLcfgScreen::updateAnimation() {
+  if (!AnimationPlaying) return;
+  if (!animation_.Loaded() || !animationTarget_) {
+    EndAnimation();
+    return;
+  }
+  AnimationTick = AnimationTick < INT32_MAX ? AnimationTick + 1 : AnimationTick;
+  if (int64_t{AnimationTick} >= 2 * int64_t{animation_.FrameCount()}) {
+    AnimationPlaying = 0;
+    return;
+  }
+  const int32_t frame = AnimationTick / 2;
+  const TAnimationFlash screen = animation_.ScreenFlash(frame), target = animation_.TargetFlash(frame);
+  StartFlash(screen.Red, screen.Green, screen.Blue, screen.Strength, 0, 0);
+  animationTarget_->Flash(target.Red, target.Green, target.Blue, target.Strength, 0);
+  if (AnimationTick % 2 == 1) animation_.PlaySoundsOf(frame);
+}
+
+void TLcfgScreen::DrawAnimation(TNimbusBoard& board) {
+  if (!AnimationPlaying || !animation_.Loaded()) return;
+  const int32_t frame = AnimationTick / 2;
+  ApplyScreenColor(animation_.Cells());
+  ApplyScreenColor(animation_.MirroredCells());
+  // Saved offsets are used as read: the sums are kept within range.
+  auto draw = [&](int64_t x, int64_t y) { animation_.DrawFrame(board, clampToInt(x), clampToInt(y), frame); };
+  if (AnimationWholeScreen) {
+    // Twelve copies moving with the map, as the weather does.
+    for (int64_t j = -1; j <= 1; ++j)
+      for (int64_t i = -1; i <= 2; ++i)
+        draw(WeatherScrollX / 16 + j * 320 + ShakeX, WeatherScrollY / 16 + i * 160 + ShakeY);
+  } else if (animation_.Animation()->Placement == 1) {
+    draw(int64_t{160} + ShakeX, int64_t{120} + ShakeY);
+  } else if (animationTarget_) {
+    static constexpr int32_t kAnchorRise[] = {24, 12, 0};
+    const int32_t rise = kAnchorRise[std::min<uint8_t>(animation_.Animation()->Anchor, 2)];
+    draw(int64_t{animationTarget_->ScreenX()} + ShakeX, int64_t{animationTarget_->ScreenY()} + ShakeY - rise);
+  }
 }
 
 void TLcfgScreen::updateParticles() {

@@ -1,9 +1,10 @@
 // The screen-wide effects of the running game: the colour tone with its
 // gradual change, the screen flash (once or repeating), the horizontal shake
-// and the weather (rain, snow, fog, sandstorm) with its particles. Tone, flash
-// and shake are not drawn here: every sheet the map draws takes the tone and
-// flash as its screen colour, and every position adds the shake. The weather
-// is drawn here. Saved as one record (the particles are not saved).
+// the weather (rain, snow, fog, sandstorm) with its particles, and the battle
+// animation shown on the map. Tone, flash and shake are not drawn here: every
+// sheet the map draws takes the tone and flash as its screen colour, and every
+// position adds the shake. The weather and the map animation are drawn here.
+// Saved as one record (the particles and the animation's picture are not saved).
 //
 // Stored values are kept as read, so that a save writes back byte for byte;
 // what they drive is limited where they are used: negative frame counts act
@@ -13,11 +14,17 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "data/Catalog.h"
 #include "engine/NimbusSheet.h"
+#include "game/GR_Animation.h"
 
 namespace veldra {
+
+class TLcfAnimation;
+class TLcfAnimationItem;
+class TLcfgCharacter;
 
 class TLcfgScreen : public TCatalogBaseItem {
  public:
@@ -41,9 +48,28 @@ class TLcfgScreen : public TCatalogBaseItem {
   // The fog sheet's colours and the fog opacities for the weather in force.
   void ApplyWeatherPalette();
 
-  // One frame: tone, flash, shake, the weather particles.
+  // Starts the battle animation on the map (replacing one that runs) on the
+  // character `target` (its id `targetId`, as saved), resolved by the caller.
+  void ShowAnimation(const TLcfAnimationItem& animation, bool mirrored, int32_t targetId, TLcfgCharacter& target,
+                     bool wholeScreen);
+  // After a save was read: the running animation's picture and target again.
+  // An animation the database no longer has, or a target `resolve` does not
+  // find (null), ends it: an old save still loads.
+  void RestoreAnimation(const TLcfAnimation& animations, const std::function<TLcfgCharacter*(int32_t)>& resolve);
+  // The map's characters are going (a teleport to another map, a new map):
+  // the animation ends and lets go of its target.
+  void EndAnimation();
+  // The map's events are built anew: the target is let go of (a restored
+  // save resolves it again; otherwise the animation ends at the next Update).
+  void ForgetAnimationTarget() { animationTarget_ = nullptr; }
+  TLcfgCharacter* AnimationTargetCharacter() const { return animationTarget_; }
+  TLcfAnimationGraphic& AnimationGraphic() { return animation_; }
+
+  // One frame: tone, flash, shake, the map animation, the weather particles.
   void Update();
   void DrawWeather(TNimbusBoard& board);
+  // The map animation, above the map's characters (nothing when none runs).
+  void DrawAnimation(TNimbusBoard& board);
 
   // The map moved by `delta` (1/16 pixel): rain and snow move with it.
   void ScrolledDown(int32_t delta);
@@ -101,7 +127,11 @@ class TLcfgScreen : public TCatalogBaseItem {
 
  private:
   void updateParticles();
+  void updateAnimation();
   int32_t strength() const;
+
+  TLcfAnimationGraphic animation_;
+  TLcfgCharacter* animationTarget_ = nullptr;
 
   TNimbusSheet weatherSheet_{6, 26};
   TNimbusSheet fogSheet_{16, 18};

@@ -165,7 +165,7 @@ void TLcfFieldScene::ProcessTeleport() {
       // A new map ends the screen flash, the pictures and a battle animation shown on the map.
       TLcfgScreen& effects = world.Screen();
       effects.StartFlash(0, 0, 0, 0, 0, 0);
-      effects.AnimationPlaying = 0;
+      effects.EndAnimation();
       world.Pictures().EraseAll();
     }
     if (black) hero.ResetPattern();
@@ -309,7 +309,7 @@ void TLcfFieldScene::drawMap() {
   TLcfgScreen& effects = world.Screen();
   effects.DrawWeather(screen);
   world.Pictures().DrawAll(screen, effects);
-  // A battle animation shown on the map is drawn here once the battle animation player exists.
+  effects.DrawAnimation(screen);
 }
 
 void TLcfFieldScene::drawTimers() {

@@ -57,6 +57,8 @@ void TLcfgUnitItem::Clear() {
   RequestedRow = Row = 0;
   PopupTimer = 0;
   Popup = {};
+  PopupPending = false;
+  ShakePower = ShakeSpeed = ShakeFrames = ShakeOffset = 0;
   ToneRed = ToneGreen = ToneBlue = 100;
   ToneSaturation = 100;
   FlashRed = FlashGreen = FlashBlue = FlashStrength = FlashDuration = FlashRepeats = 0;
@@ -114,6 +116,13 @@ int32_t TLcfgUnitItem::GetEffectiveAttributeRank(int32_t attribute) const {
 }
 
 // HP and SP ----------------------------------------------------------------------
+
+void TLcfgUnitItem::showPopup(uint8_t kind, int32_t value) {
+  Popup = {kind, value};
+  PopupPending = true;
+  // A number that kills shows at once; others from the next frame on.
+  PopupTimer = kind == pkDamage && Hp == 0 ? 127 : 131;
+}
 
 int32_t TLcfgUnitItem::GainHp(int32_t amount) {
   if (Hp == 0) return 0;
@@ -528,6 +537,44 @@ int32_t TLcfgUnitItem::HpColour() const {
 int32_t TLcfgUnitItem::SpColour() const {
   int32_t max = GetMaxSp();
   return max > 0 && Sp <= max / 4 ? 4 : 0;
+}
+
+// Presentation ------------------------------------------------------------------
+
+void TLcfgUnitItem::SetFlash(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames) {
+  FlashRed = red;
+  FlashGreen = green;
+  FlashBlue = blue;
+  FlashStrength = strength;
+  FlashDuration = std::max(frames, 0);
+}
+
+void TLcfgUnitItem::SetShake(int32_t power, int32_t speed, int32_t frames) {
+  ShakePower = power;
+  ShakeSpeed = speed;
+  ShakeFrames = frames;
+}
+
+void TLcfgUnitItem::UpdatePresentation() {
+  // A linear fade to 0; a flash without frames lasts until this update.
+  if (FlashDuration > 0) {
+    --FlashDuration;
+    FlashStrength -= FlashStrength / (FlashDuration + 1);
+  } else {
+    FlashStrength = 0;
+  }
+  if (ShakeFrames > 0) {
+    const int64_t p = ShakePower, s = ShakeSpeed;
+    const auto angle = static_cast<uint8_t>(static_cast<uint64_t>(ShakeFrames) * static_cast<uint64_t>(s + 2) * 4u);
+    const int64_t c = static_cast<int64_t>(std::clamp(Sin256(angle) * (2.0 * double(p) + 1), -1e9, 1e9));
+    const int64_t step = std::clamp<int64_t>(p * s / 4 + 1, 0, int64_t{1} << 31);
+    ShakeOffset = clampToInt(std::clamp<int64_t>(c, int64_t{ShakeOffset} - step, int64_t{ShakeOffset} + step),
+                             INT32_MIN, INT32_MAX);
+    --ShakeFrames;
+  } else {
+    ShakeOffset = 0;
+  }
+  if (PopupTimer > 0) PopupTimer = std::max(PopupTimer - 4, 0);
 }
 
 }  // namespace veldra

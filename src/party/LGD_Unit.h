@@ -194,6 +194,13 @@ class TLcfgUnitItem : public TCatalogItem {
   // Clamps Hp and Sp to the current maxima.
   void ClampHpSp();
 
+  // The battle presentation. A flash of colour 0..31 and strength 0..31 that
+  // fades out over `frames` (0: shown this frame only), and a sideways shake.
+  void SetFlash(int32_t red, int32_t green, int32_t blue, int32_t strength, int32_t frames);
+  void SetShake(int32_t power, int32_t speed, int32_t frames);
+  // One frame of the flash, the shake and the popup.
+  void UpdatePresentation();
+
   uint8_t Present = 1;
   TLcfgUnitActItem Action;
   int32_t Hp = 0;
@@ -213,6 +220,8 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t PopupTimer = 0;
   TNimbusSheet PopupSheet;
   TUnitPopup Popup;  // the last number asked for; rendered by the battle presentation
+  bool PopupPending = false;  // Popup is yet to be rendered into PopupSheet
+  int32_t ShakePower = 0, ShakeSpeed = 0, ShakeFrames = 0, ShakeOffset = 0;
   int32_t ToneRed = 100, ToneGreen = 100, ToneBlue = 100;
   double ToneSaturation = 100;
   int32_t FlashRed = 0, FlashGreen = 0, FlashBlue = 0, FlashStrength = 0, FlashDuration = 0, FlashRepeats = 0;
@@ -236,7 +245,7 @@ class TLcfgUnitItem : public TCatalogItem {
   void growAttributes();
   int32_t effectiveAttackOrDefense(int32_t base, bool attack) const;
   int32_t effectiveSpiritOrAgility(int32_t base, bool spirit) const;
-  void showPopup(uint8_t kind, int32_t value) { Popup = {kind, value}; }
+  void showPopup(uint8_t kind, int32_t value);
 };
 
 }  // namespace veldra

@@ -1,11 +1,14 @@
-// The commands of the screen: tint, flash, shake, weather and the pictures.
+// The commands of the screen: tint, flash, shake, weather, the pictures and the
+// battle animation shown on the map.
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
+#include "data/DataBaseObj.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Picture.h"
 #include "field/LGD_Screen.h"
+#include "game/GameGlobals.h"
 #include "game/LGD_System.h"
 #include "script/LGD_Scripter.h"
 
@@ -40,7 +43,7 @@ TLcfgPictureItem* pictureSlot(int32_t id) {
 
 }  // namespace
 
-bool TLcfgBaseScripter::executeScreenCommand(TLcfgScriptData&, const TLcfEventScriptLine& line) {
+bool TLcfgBaseScripter::executeScreenCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   TFieldWorld& world = FieldWorld();
   TLcfgScreen& screen = world.Screen();
   // A command that waits for its effect waits at least one frame.
@@ -80,6 +83,16 @@ bool TLcfgBaseScripter::executeScreenCommand(TLcfgScriptData&, const TLcfEventSc
       return true;
     }
     case scSetWeather: screen.SetWeather(line.GetParam(0), line.GetParam(1)); return true;
+    case scShowBattleAnimation: {
+      const TLcfAnimationItem& animation = GameDataBase().Animations.Get(line.GetParam(0));
+      int32_t targetId = line.GetParam(1);
+      TLcfgCharacter& target = ResolveCharacter(targetId, frame);
+      // Saved by the event's own id: the running event is not known when a save is read.
+      if (targetId == kThisEventCharacter) targetId = frame.EventId;
+      screen.ShowAnimation(animation, false, targetId, target, line.GetParam(3) != 0);
+      waitFor(animation.FrameCount() * 2, line.GetParam(2) != 0);
+      return true;
+    }
     case scShowPicture: {
       TLcfgPictureItem* picture = pictureSlot(line.GetParam(0));
       if (!picture) return true;

@@ -12,6 +12,7 @@
 #include "game/GameGlobals.h"
 #include "app/GameMain.h"
 #include "game/ResourceLookup.h"
+#include "data/DataBaseObj.h"
 #include "data/StreamUtils.h"
 #include "engine/NimbusXyz.h"
 #include "engine/PngWriter.h"
@@ -240,6 +241,43 @@ TEST_F(DemoSave, ScreenEffectsAndPicturesSurviveSaveAndLoad) {
     EXPECT_EQ(save().Pictures.Item(2).PictureName, "Notice");
     frames(5);
     EXPECT_EQ(GameSystem().Scene, kSceneField);
+  }
+}
+
+// The fountain's animation on the hero, saved while it plays: it plays on
+// after loading; a save naming an animation or a target that are gone loads
+// without it.
+TEST_F(DemoSave, AMapAnimationSavedWhilePlayingLoadsOnItsTargetOrIsDropped) {
+  demoInProgress();
+  TLcfgScreen& screen = save().Screen;
+  screen.ShowAnimation(GameDataBase().Animations.Get(2), false, 10001, save().Hero, false);
+  frames(3);
+  save().SaveGame(1);
+  frames(20);
+  EXPECT_EQ(screen.AnimationPlaying, 0);
+
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(screen.AnimationPlaying, 1);
+  EXPECT_EQ(screen.AnimationTick, 3);
+  EXPECT_EQ(screen.AnimationTargetCharacter(), &save().Hero);
+  GameSystem().Scene = kSceneField;
+  frames(1);
+  EXPECT_EQ(screen.AnimationTick, 4);
+
+  const struct {
+    int32_t Animation, Target;
+  } gone[] = {{99, 10001}, {2, 500}};
+  for (const auto& g : gone) {
+    SCOPED_TRACE(std::to_string(g.Animation) + " on " + std::to_string(g.Target));
+    ASSERT_TRUE(save().LoadGame(1));
+    screen.AnimationId = g.Animation;
+    screen.AnimationTarget = g.Target;
+    save().SaveGame(2);
+    ASSERT_NO_THROW(save().LoadGame(2));
+    EXPECT_EQ(screen.AnimationPlaying, 0);
+    EXPECT_EQ(screen.AnimationTargetCharacter(), nullptr);
+    GameSystem().Scene = kSceneField;
+    frames(2);
   }
 }
 

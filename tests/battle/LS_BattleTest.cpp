@@ -7,19 +7,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "app/GameMain.h"
+#include "app/SaveData.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Ground.h"
+#include "engine/NimbusDraw.h"
+#include "engine/PngWriter.h"
 #include "field/FieldPictures.h"
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Party.h"
+#include "field/LGD_Screen.h"
 #include "field/LS_Field.h"
 #include "game/GameGlobals.h"
 #include "game/ResourceLookup.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
+#include "platform/FileLookup.h"
 #include "platform/KeyCodes.h"
 #include "script/LGD_Scripter.h"
 #include "field/FieldWorldSupport.h"
@@ -191,8 +199,6 @@ TEST_F(BattleScene, TheGolemEventBattleTakesTheBranchOfItsOutcome) {
 
 TEST_F(BattleScene, TheGolemSpeaksOnceFromTurnTwoAndMendsItselfAfterEachActionAtHalfHp) {
   GameSystem().SetSwitch(kGolemRousesSwitch, 1);
-  std::vector<std::string> notes;
-  form_->TraceNote = [&notes](const std::string& text) { notes.push_back(text); };
   startEvent(eventBattle(kGolemTroop, 0, true, false));
   frames(5);
   TLcfgMonsterItem& golem = battle().Rules()->Troop.MonsterAt(0);
@@ -200,7 +206,12 @@ TEST_F(BattleScene, TheGolemSpeaksOnceFromTurnTwoAndMendsItselfAfterEachActionAt
   golem.Hp = 150;
   std::set<std::string> shown;
   std::vector<int32_t> mendings;
+  int32_t animations = 0;  // started on the golem in the frame it was mended
   form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    const TBattleAnimationPlayer& player = battle().TroopPlayer();
+    if (golem.Hp > 150 && player.Playing && player.Tick <= 1 && player.AnimationId == 1 &&
+        player.Targets == std::vector<TLcfgUnitItem*>{&golem})
+      ++animations;
     const TLcfMessageWindow& window = *form_->MessageWindow;
     if (window.IsOpen() && !window.Lines.empty()) shown.insert(window.Lines[0]);
     if (golem.Hp > 150) mendings.push_back(golem.Hp - 150);
@@ -215,13 +226,10 @@ TEST_F(BattleScene, TheGolemSpeaksOnceFromTurnTwoAndMendsItselfAfterEachActionAt
   ASSERT_GE(golem.TurnCount, 4);
   EXPECT_FALSE(on(kGolemRousesSwitch)) << "the turn-2 line switched itself off";
   EXPECT_TRUE(shown.count("The golem's eyes flare. The ground shakes!"));
-  const int32_t animations = static_cast<int32_t>(
-      std::count(notes.begin(), notes.end(), "battle animation 1 on monster 0: not drawn yet"));
   // One mending after each of the golem's actions; the last turn may not have acted yet.
   EXPECT_GE(animations, golem.TurnCount - 1);
   EXPECT_LE(animations, golem.TurnCount);
   EXPECT_EQ(mendings, std::vector<int32_t>(static_cast<size_t>(animations), 15));
-  form_->TraceNote = nullptr;
 }
 
 TEST_F(BattleScene, ATroopEventAtTheStartAbortsTheBattleOrMakesThePartyFlee) {
@@ -466,6 +474,227 @@ TEST_F(BattleScene, ABattleInWhichNoActorCanActStillEnds) {
   EXPECT_LT(untilTheMap({}, 30000), 30000);
   EXPECT_EQ(GameSystem().Scene, kSceneField);
   EXPECT_LT(party().MemberAt(0)->Hp, hp);  // the monsters did act
+}
+
+
+TEST_F(BattleScene, BattlersFaceTheOtherSideAtTheStartByTheCondition) {
+  // The bats and the slime against Aren and Lise: in a back attack the party
+  // stands on the left facing right, in a surround the actors alternate.
+  const struct {
+    int32_t Condition;
+    std::vector<int32_t> Actors, Monsters;
+  } cases[] = {{0, {0, 0}, {0, 0, 0}}, {2, {1, 1}, {1, 1, 1}}, {3, {0, 1}, {1, 0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Condition);
+    std::vector<TLine> lines = eventBattle(2, 0, true, false);
+    lines[0].Params[6] = c.Condition;
+    startEvent(lines);
+    frames(2);
+    ASSERT_NE(battle().Rules(), nullptr);
+    ASSERT_EQ(battle().Rules()->Formation, c.Condition);
+    std::vector<int32_t> actors, monsters;
+    for (int32_t i = 0; i < party().MemberCount(); ++i) actors.push_back(party().MemberAt(i)->Facing);
+    TLcfgMonster& troop = battle().Rules()->Troop;
+    for (int32_t i = 0; i < troop.Size(); ++i) monsters.push_back(troop.MonsterAt(i).Facing);
+    EXPECT_EQ(actors, c.Actors);
+    EXPECT_EQ(monsters, c.Monsters);
+    for (int32_t i = 0; i < troop.Size(); ++i) troop.MonsterAt(i).LoseHp(1000000, true);
+    untilTheMap({});
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+  }
+}
+
+// ---- presentation: animations, poses, popups and the monsters' effects
+
+constexpr int32_t kWolfTroop = 3;
+constexpr int32_t kHitAnimation = 1, kFlameAnimation = 3;
+
+class BattlePresentation : public BattleScene {
+ protected:
+  void SetUp() override {
+    BattleScene::SetUp();
+    if (IsSkipped()) return;
+    startEvent(eventBattle(kWolfTroop, 0, true, false));
+    frames(5);
+    ASSERT_TRUE(battle().Running());
+    battle().MonstersMayAct = false;  // a still scene: only what the test starts moves
+  }
+  TLcfgMonsterItem& wolf() { return battle().Rules()->Troop.MonsterAt(0); }
+  TLcfgPlayerItem& actor(int32_t index) { return *party().MemberAt(index); }
+  void expectStored(const std::string& name) {
+    const std::string stored = std::string(VELDRA_SOURCE_DIR) + "/tests/battle/pictures/" + name;
+    const TNimbusBoard& board = form_->NimbusDraw->ScreenBoard;
+    std::vector<uint8_t> png = EncodePngRgb565(board.Width(), board.Height(), board.Pixels(), board.Stride());
+    if (std::getenv("VELDRA_UPDATE_PICTURES")) WriteFileBytes(stored, png);
+    ASSERT_TRUE(std::filesystem::exists(stored)) << "missing " << stored;
+    EXPECT_TRUE(png == platform::ReadFileBytes(stored)) << "the battle differs from " << name;
+  }
+  // Frames counted while `f` runs (each frame the display waits for).
+  int32_t framesDuring(const std::function<void()>& f) {
+    int32_t n = 0;
+    form_->NimbusDraw->OnFrameWaited = [&](uint64_t) { ++n; };
+    f();
+    form_->NimbusDraw->OnFrameWaited = nullptr;
+    return n;
+  }
+};
+
+TEST_F(BattlePresentation, AnAnimationOnAMonsterLooksAsStoredAtFixedFrames) {
+  // Flame: eight frames, a screen flash and shake at its first frame, a flash
+  // and shake of the target at its fourth.
+  battle().ShowAnimation(kFlameAnimation, {&wolf()}, false);
+  EXPECT_TRUE(battle().AnimationPlaying());
+  frames(1);
+  EXPECT_EQ(GameSaveData().Screen.ShakeFrames, 30);
+  expectStored("flame-1.png");
+  frames(6);
+  EXPECT_EQ(wolf().ShakeFrames, 30);  // set anew on each frame the timing covers
+  EXPECT_GT(wolf().FlashStrength, 0);
+  expectStored("flame-7.png");
+  frames(8);
+  EXPECT_TRUE(battle().AnimationPlaying());
+  frames(1);  // the sixteenth step ends eight frames
+  EXPECT_FALSE(battle().AnimationPlaying());
+}
+
+TEST_F(BattlePresentation, TheWaitingEntryPointReturnsWhenTheAnimationHasPlayed) {
+  const struct {
+    int32_t Animation;
+    bool OnActors;
+    int32_t Frames;
+  } cases[] = {
+      {kHitAnimation, false, 10},  // five frames, two display frames each
+      {kHitAnimation, true, 10},
+      {0, false, 20},              // the troop's pause
+      {0, true, 0},                // the actors have none
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Animation) + (c.OnActors ? " on the actors" : " on the troop"));
+    std::vector<TLcfgUnitItem*> targets = {c.OnActors ? static_cast<TLcfgUnitItem*>(&actor(0)) : &wolf()};
+    EXPECT_EQ(framesDuring([&] { battle().ShowAnimation(c.Animation, targets, true); }), c.Frames);
+    EXPECT_FALSE(battle().AnimationPlaying());
+  }
+  EXPECT_EQ(test::ErrorOf([&] { battle().ShowAnimation(99, {&wolf()}, true); }),
+            "Event script referenced a battle animation that does not exist.");
+  // Without targets an animation runs for twice its timing length (Hit's one
+  // timing is at frame 1), here shorter than its frames.
+  EXPECT_EQ(framesDuring([&] { battle().ShowAnimation(kHitAnimation, {}, true); }), 2);
+
+  // Without waiting the battle goes on, but no gauge fills while it plays.
+  frames(20);
+  std::vector<int32_t> gauges = {wolf().Gauge, actor(0).Gauge, actor(1).Gauge};
+  battle().ShowAnimation(kFlameAnimation, {&wolf()}, false);
+  frames(15);
+  EXPECT_TRUE(battle().AnimationPlaying());
+  EXPECT_EQ(gauges, (std::vector<int32_t>{wolf().Gauge, actor(0).Gauge, actor(1).Gauge}));
+  frames(1);
+  EXPECT_FALSE(battle().AnimationPlaying());
+}
+
+TEST_F(BattlePresentation, PosesAndPopupsLookAsStored) {
+  actor(0).Pose = upDefending;
+  actor(1).Pose = upCasting;
+  actor(1).Facing = 1;
+  actor(0).GainHp(7);  // a heal popup, shown from the second frame on
+  wolf().TakeDamage(23, false);
+  frames(12);
+  expectStored("poses-popups.png");
+  // The popups rise and fall back within 32 frames; the poses hold.
+  frames(32);
+  EXPECT_EQ(actor(0).PopupTimer, 0);
+  EXPECT_EQ(actor(0).Pose, upDefending);
+  actor(1).Pose = upDamaged;
+  frames(29);
+  EXPECT_EQ(actor(1).Pose, upDamaged);
+  frames(1);  // 30 frames: back to what its conditions call for
+  EXPECT_EQ(actor(1).Pose, upIdle);
+}
+
+TEST_F(BattlePresentation, AttackPosesSwingTheWeaponOfTheHandAndASpeedOf0DividesNothing) {
+  actor(0).Pose = upAttack1;
+  actor(1).Pose = upAttack2;
+  frames(8);  // at speed 10 the second of the three frames
+  expectStored("attack-poses.png");
+  GameDataBase().BattlerAnimations.Get(1).Speed = 0;  // the last frame at once
+  frames(1);
+  expectStored("attack-poses-speed-0.png");
+  GameDataBase().BattlerAnimations.Get(1).Speed = 10;
+}
+
+TEST_F(BattlePresentation, ARangedWeaponShootsItsMissileBeforeTheAttacksAnimation) {
+  // Aren's sword, made to fly at speed 1: 80 motion units, 40 frames; then
+  // Hit's five frames.
+  TLcfCBADataItem& entry = GameDataBase().Items.Get(4).BattlerPresentation.Get(1);
+  entry.MoveToTarget = 1;
+  entry.MoveSpeed = 1;
+  TLcfgPlayerItem& aren = actor(0);
+  aren.Pose = upAttack1;
+  aren.Action.Kind = akBasic;
+  aren.Action.BasicKind = bkAttack;
+  aren.Action.TargetKind = tkOneMonster;
+  aren.Action.TargetIndex = 0;
+  const int32_t hp = wolf().Hp;
+  bool shot = false;
+  int32_t n = 0;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    if (++n == 20) {
+      shot = true;
+      expectStored("missile-halfway.png");
+    }
+  };
+  battle().Rules()->DoAction(aren);
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  entry.MoveToTarget = 0;
+  entry.MoveSpeed = 0;
+  EXPECT_TRUE(shot);
+  EXPECT_GE(n, 40 + 10);
+  EXPECT_FALSE(battle().AnimationPlaying());
+  EXPECT_LE(wolf().Hp, hp);
+}
+
+TEST_F(BattlePresentation, ARowChangeMovesTheActor24PixelsAwayFromTheTroopAndBack) {
+  TLcfgPlayerItem& aren = actor(0);
+  const int32_t x = aren.X;
+  aren.Action.Kind = akBasic;
+  aren.Action.BasicKind = bkChangeRow;
+  battle().Rules()->DoAction(aren);  // into the back row: away from the monsters on the left
+  frames(1);
+  EXPECT_EQ(aren.X, x + 24);
+  EXPECT_EQ(aren.HomeX, x + 24);
+  EXPECT_EQ(aren.Pose, upIdle);
+  battle().Rules()->DoAction(aren);
+  frames(1);
+  EXPECT_EQ(aren.X, x);
+}
+
+TEST_F(BattlePresentation, AMonsterAboutToActFlashesWhite) {
+  battle().MonstersMayAct = true;
+  wolf().Gauge = kFullGauge;
+  int32_t strongest = 0;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) { strongest = std::max(strongest, wolf().FlashStrength); };
+  for (int32_t i = 0; i < 200 && wolf().TurnCount == 0; ++i) frames(1);
+  frames(10);
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  EXPECT_EQ(wolf().TurnCount, 1);
+  EXPECT_EQ(wolf().FlashRed, 31);
+  EXPECT_GE(strongest, 9);  // strength 10 fading over 10 frames
+  EXPECT_EQ(wolf().FlashStrength, 0);
+}
+
+TEST_F(BattlePresentation, ADefeatedMonsterBlinksThenFadesFor36Frames) {
+  wolf().BlinkTimer = 20;
+  wolf().LoseHp(1000000, true);
+  wolf().FadeTimer = 36;
+  // Drawn at 36 x 7 = 252 first: a timer counts from the frame after it was set.
+  frames(1);
+  EXPECT_EQ(wolf().BlinkTimer, 20);
+  EXPECT_EQ(wolf().FadeTimer, 36);
+  frames(35);
+  EXPECT_EQ(wolf().BlinkTimer, 0);
+  EXPECT_EQ(wolf().FadeTimer, 1);  // the 36th frame drawn
+  frames(1);
+  EXPECT_EQ(wolf().FadeTimer, 0);
 }
 
 }  // namespace

@@ -158,6 +158,32 @@ TEST_F(FieldScene, TheDecisionKeyStartsTheEventAhead) {
   EXPECT_EQ(hero().Y, 13);
 }
 
+TEST_F(FieldScene, TheFountainShowsItsAnimationOnTheHeroAboveTheMap) {
+  startInTown();
+  frames(8, {vk::kLeft});
+  frames(10);
+  frames(8, {vk::kUp});
+  frames(10);
+  ASSERT_EQ(hero().X, 14);
+  ASSERT_EQ(hero().Y, 11);
+  frames(1, {vk::kUp});  // the fountain: the hero only turns
+  frames(4);
+  press(vk::kReturn);
+  const TLcfgScreen& screen = form_->SaveData->Screen;
+  for (int32_t i = 0; i < 100 && !screen.AnimationPlaying; ++i) press(vk::kReturn);
+  ASSERT_TRUE(screen.AnimationPlaying);
+  EXPECT_EQ(screen.AnimationTarget, 10001);
+  EXPECT_EQ(screen.AnimationTargetCharacter(), &hero());
+  frames(3);
+  screenshot("field-fountain-animation.png");
+  // The event waits for the animation (five frames, ten display frames), then talks on.
+  frames(10);
+  EXPECT_FALSE(screen.AnimationPlaying);
+  frames(30);
+  EXPECT_TRUE(message().IsOpen());
+  EXPECT_TRUE(interpreter().IsRunning());
+}
+
 TEST_F(FieldScene, TheEldersAdviceCallsTheBlessingAndTheBellStartsAParallelProcess) {
   startInTown();
   walkToTheElder();

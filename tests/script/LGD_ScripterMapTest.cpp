@@ -16,6 +16,7 @@
 #include "field/FieldWorldSupport.h"
 #include "field/HeroWorldSupport.h"
 #include "field/LGD_Event.h"
+#include "field/LGD_Screen.h"
 #include "platform/Platform.h"
 #include "script/LGD_Scripter.h"
 #include "support/TestSupport.h"
@@ -266,6 +267,37 @@ TEST_F(MapCommands, HeroTransparencyAndEventFlash) {
   world_.Foreground.Clear();
   run({{scFlashEvent, {kHeroCharacter, 0, 0, 31, 31, 0, 1}}, {scLabel, {1}}});
   EXPECT_EQ(world_.Foreground.WaitFrames, 1);  // a wait of no time still waits a frame
+}
+
+TEST_F(MapCommands, ABattleAnimationOnTheMapTakesItsTargetWaitAndWholeScreenFlag) {
+  world_.DataBase.Animations.Obtain(2).Frames.Resize(10);
+  TLcfgScreen& screen = world_.ScreenState;
+  run({{scShowBattleAnimation, {2, kThisEventCharacter, 1, 0}}, {scLabel, {1}}}, 7);
+  EXPECT_EQ(world_.Foreground.WaitFrames, 20);  // two display frames each
+  EXPECT_EQ(screen.AnimationId, 2);
+  EXPECT_EQ(screen.AnimationTarget, 7);  // the event's own id, not "this event"
+  EXPECT_EQ(screen.AnimationTargetCharacter(), &event(7));
+  EXPECT_EQ(screen.AnimationPlaying, 1);
+  EXPECT_EQ(screen.AnimationWholeScreen, 0);
+  world_.Foreground.Clear();
+  run({{scShowBattleAnimation, {2, kHeroCharacter, 0, 1}}, {scLabel, {1}}});
+  EXPECT_EQ(world_.Foreground.WaitFrames, 0);
+  EXPECT_EQ(screen.AnimationTargetCharacter(), &hero());
+  EXPECT_EQ(screen.AnimationWholeScreen, 1);
+
+  const struct {
+    std::vector<int32_t> Params;
+    const char* Message;
+  } failures[] = {
+      {{5, kHeroCharacter, 0, 0}, "Event script referenced a battle animation that does not exist."},
+      {{2, 99, 0, 0}, "Event script referenced an event that does not exist."},
+  };
+  for (const auto& f : failures) {
+    world_.Foreground.Clear();
+    world_.Foreground.Push(0, list({{scShowBattleAnimation, f.Params}}));
+    EXPECT_EQ(test::ErrorOf([&] { world_.Foreground.ExecuteNext(); }), f.Message);
+  }
+  EXPECT_EQ(screen.AnimationTargetCharacter(), &hero());  // the running one goes on
 }
 
 TEST_F(MapCommands, AMoveRouteGoesToItsCharacterAndTheWaitHoldsUntilItIsWalked) {
