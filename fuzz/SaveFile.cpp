@@ -39,7 +39,8 @@ void checkPlainReader(const std::vector<uint8_t>& bytes) {
     const std::string text = ToJson(*gPlain->Records[i].Object, "CP1252").dump();
     FromJson(*gPacked->Records[i].Object, Json::parse(text), "CP1252");
   }
-  gPacked->Unowned = gPlain->Unowned;
+  gPacked->Unowned.clear();
+  for (auto& [id, raw] : gPlain->Unowned) FromJson(gPacked->Unowned[id], Json::parse(ToJson(raw, "CP1252").dump()), "CP1252");
   Require(gPacked->SaveToBytes() == written, "a plain save's JSON packs back to its bytes");
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <regex>
 
 #include "app/SaveData.h"
@@ -134,6 +135,32 @@ TEST(PlainSaveFile, KeepsTopLevelChunksNoRecordOwnsAndWritesOnlyWhatItRead) {
   const Bytes expected = {11, 'L', 'c', 'f', 'S', 'a', 'v', 'e', 'D', 'a', 't', 'a',
                           90, 0, 100, 4, 11, 1, 'A', 0, 129, 72, 2, 1, 2};
   EXPECT_EQ(save.SaveToBytes(), expected);
+}
+
+// Damaged saves either read or raise read errors; what reads writes bytes that
+// read back to the same (the sanitizer builds check the memory).
+TEST(PlainSaveFile, DamagedSavesFailCleanlyOrWriteBackWhatTheyRead) {
+  VELDRA_REQUIRE_FIXTURES();
+  const Bytes original = platform::ReadFileBytes(test::FixtureGamesFolder() + "you-may-not/Save01.lsd");
+  std::mt19937 random(7);
+  TPlainSaveFile save, again;
+  int read = 0;
+  for (int round = 0; round < 120; ++round) {
+    Bytes bytes = original;
+    if (round % 3 == 0) bytes.resize(random() % bytes.size());
+    for (int flips = 1 + static_cast<int>(random() % 4); flips > 0 && !bytes.empty(); --flips)
+      bytes[random() % bytes.size()] = static_cast<uint8_t>(random());
+    try {
+      save.LoadFromBytes(bytes);
+    } catch (const EStreamReadError&) {
+      continue;
+    }
+    ++read;
+    const Bytes written = save.SaveToBytes();
+    again.LoadFromBytes(written);
+    EXPECT_EQ(again.SaveToBytes(), written) << "round " << round;
+  }
+  EXPECT_GT(read, 10) << "some damage leaves a save that reads";
 }
 
 // A damaged save names the chunk and the byte where reading stopped.
