@@ -1,6 +1,6 @@
 #include "data/PlainRecord.h"
 
-#include <algorithm>
+#include <array>
 #include <functional>
 
 #include "data/DataBaseObj.h"
@@ -11,7 +11,6 @@ namespace veldra {
 // The fields of a record as its plain copies bind them, in ascending id.
 struct TPlainShape {
   struct TField {
-    int32_t Id = 0;
     TCatalogVarData Binding;  // kind, name, defaults, size and layout; no data
     int32_t Int = 0;          // the starting value of its kind
     uint8_t Byte = 0;
@@ -21,6 +20,9 @@ struct TPlainShape {
     std::function<std::unique_ptr<TStoredObject>()> MakeObject;  // list, record: a fresh one
   };
   std::vector<TField> Fields;
+  // Of each id 1 to 999, its field's index in Fields, or -1: the framework
+  // asks for every id each time a record is written or dumped.
+  std::array<int16_t, kMaxWrittenChunkId + 1> FieldOf;
 };
 
 namespace {
@@ -58,9 +60,10 @@ std::function<std::unique_ptr<TStoredObject>()> makerOf(TStoredObject& prototype
 
 std::shared_ptr<const TPlainShape> shapeOf(TCatalogBaseItem& record) {
   auto shape = std::make_shared<TPlainShape>();
+  shape->FieldOf.fill(-1);
   VisitFields(record, false, [&](int32_t id, TCatalogVarData& var) {
+    shape->FieldOf[static_cast<size_t>(id)] = static_cast<int16_t>(shape->Fields.size());
     TPlainShape::TField field;
-    field.Id = id;
     field.Binding = var;
     field.Binding.Data = nullptr;
     field.Binding.ResizeBlock = nullptr;
@@ -102,12 +105,10 @@ void TPlainRecord::Clear() {
 }
 
 void TPlainRecord::BindChunk(int32_t id, TCatalogVarData& var, bool) {
-  const auto& fields = shape_->Fields;
-  auto at = std::lower_bound(fields.begin(), fields.end(), id,
-                             [](const TPlainShape::TField& field, int32_t key) { return field.Id < key; });
-  if (at == fields.end() || at->Id != id) return;
-  TValue& value = values_[static_cast<size_t>(at - fields.begin())];
-  var = at->Binding;
+  if (id < 1 || id > kMaxWrittenChunkId || shape_->FieldOf[static_cast<size_t>(id)] < 0) return;
+  const auto index = static_cast<size_t>(shape_->FieldOf[static_cast<size_t>(id)]);
+  TValue& value = values_[index];
+  var = shape_->Fields[index].Binding;
   switch (var.Kind) {
     case ckInteger: var.Data = &value.Int; break;
     case ckByte: var.Data = &value.Byte; break;

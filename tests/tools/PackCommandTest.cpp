@@ -8,41 +8,48 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// dump, pack, dump prints the same JSON for every file of the real games, saves included.
-TEST(PackCommand, DumpPackDumpIsStableOnEveryFixtureFile) {
-  VELDRA_REQUIRE_FIXTURES();
+// dump, pack, dump prints the same JSON for each fixture game's files of
+// `names`: a printf pattern of a number from 1 to its last (a plain name with
+// 1). Answers how many files there were.
+int expectDumpPackDumpStable(const std::vector<std::pair<std::string, int>>& names) {
   test::TempFolder dir;
   int files = 0;
   for (const std::string& g : test::FixtureGames()) {
-    std::string folder = test::FixtureGamesFolder() + g + "/";
-    std::vector<std::string> names = {"VELDRA.ldb", "VELDRA.lmt"};
-    for (int id = 1; id <= 40; ++id) {
-      char name[16];
-      std::snprintf(name, sizeof name, "Map%04d.lmu", id);
-      if (std::ifstream(folder + name)) names.push_back(name);
-    }
-    for (int slot = 1; slot <= 15; ++slot) {
-      char name[16];
-      std::snprintf(name, sizeof name, "Save%02d.lsd", slot);
-      if (std::ifstream(folder + name)) names.push_back(name);
-    }
-    for (const std::string& name : names) {
-      SCOPED_TRACE(g + "/" + name);
-      // Maps and saves name their code page so that each dump need not judge the database again.
-      std::string option = name.ends_with(".ldb") || name.ends_with(".lmt") ? "" : "--encoding CP932 ";
-      test::ToolResult first = test::RunTool("dump " + option + folder + name);
-      ASSERT_EQ(first.Status, 0);
-      test::WriteText(dir.Path() + "file.json", first.Output);
-      ASSERT_EQ(test::RunTool("pack " + dir.Path() + "file.json " + dir.Path() + name, true).Output, "");
-      // The encoding travels with the JSON; the copy has no database beside it.
-      std::string encoding = Json::parse(first.Output)["encoding"];
-      test::ToolResult second = test::RunTool("dump --encoding " + encoding + " " + dir.Path() + name);
-      ASSERT_EQ(second.Status, 0);
-      EXPECT_TRUE(first.Output == second.Output);
-      ++files;
+    const std::string folder = test::FixtureGamesFolder() + g + "/";
+    for (const auto& [format, last] : names) {
+      for (int number = 1; number <= last; ++number) {
+        char name[32];
+        std::snprintf(name, sizeof name, format.c_str(), number);
+        if (!std::ifstream(folder + name)) continue;
+        SCOPED_TRACE(g + "/" + name);
+        // Maps and saves name their code page so that each dump need not judge the database again.
+        const std::string file = name;
+        std::string option = file.ends_with(".ldb") || file.ends_with(".lmt") ? "" : "--encoding CP932 ";
+        test::ToolResult first = test::RunTool("dump " + option + folder + name);
+        EXPECT_EQ(first.Status, 0);
+        test::WriteText(dir.Path() + "file.json", first.Output);
+        EXPECT_EQ(test::RunTool("pack " + dir.Path() + "file.json " + dir.Path() + name, true).Output, "");
+        // The encoding travels with the JSON; the copy has no database beside it.
+        std::string encoding = Json::parse(first.Output)["encoding"];
+        test::ToolResult second = test::RunTool("dump --encoding " + encoding + " " + dir.Path() + name);
+        EXPECT_EQ(second.Status, 0);
+        EXPECT_TRUE(first.Output == second.Output);
+        ++files;
+      }
     }
   }
-  EXPECT_EQ(files, 72);
+  return files;
+}
+
+TEST(PackCommand, DumpPackDumpIsStableOnEveryFixtureFile) {
+  VELDRA_REQUIRE_FIXTURES();
+  EXPECT_EQ(expectDumpPackDumpStable({{"VELDRA.ldb", 1}, {"VELDRA.lmt", 1}, {"Map%04d.lmu", 40}}), 67);
+}
+
+// Saves on their own: they are the largest JSON, and the tests run in parallel.
+TEST(PackCommand, DumpPackDumpIsStableOnEveryFixtureSave) {
+  VELDRA_REQUIRE_FIXTURES();
+  EXPECT_EQ(expectDumpPackDumpStable({{"Save%02d.lsd", 15}}), 5);
 }
 
 TEST(PackCommand, HandWrittenMapTakesDefaultsForWhatItLeavesOut) {
