@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -188,10 +189,14 @@ void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::strin
   record.Clear();
   record.KeptChunks.clear();
   size_t used = hasId && json.contains("Id") ? 1 : 0;
+  // A dump holds the fields in the order they are visited: each is looked for
+  // after the one before first, so that a long list reads in linear time.
+  auto next = json.begin();
   VisitFields(record, true, [&](int32_t, TCatalogVarData& var) {
-    auto it = json.find(var.Name);
+    auto it = next != json.end() && next.key() == var.Name ? next : json.find(var.Name);
     if (it == json.end()) return;
     fieldFromJson(var, *it, encoding);
+    next = std::next(it);
     ++used;
   });
   for (auto& item : json.items()) {
