@@ -22,8 +22,7 @@ namespace {
 TLcfgSaveData* gSaveData = nullptr;
 }
 
-TLcfgSaveData::TLcfgSaveData()
-    : Map(NewMapEvent) {
+TLcfgSaveData::TLcfgSaveData() {
   gSaveData = this;
   SetGameSystem(&System);
   SetGameActors(&Actors);
@@ -160,24 +159,27 @@ void TLcfgSaveData::fillHeader() {
   }
 }
 
+std::array<TSaveRecord, 15> TLcfgSaveRecords::Records() {
+  return {{{100, "Header", &Header},
+           {101, "System", &System},
+           {102, "Screen", &Screen},
+           {103, "Pictures", &Pictures},
+           {104, "Hero", &Hero},
+           {105, "Boat", &Boat},
+           {106, "Ship", &Ship},
+           {107, "Airship", &Airship},
+           {108, "Actors", &Actors},
+           {109, "Party", &Party},
+           {110, "Teleport", &Teleport},
+           {111, "Map", &Map},
+           {112, "Panorama", &Panorama},
+           {113, "Interpreter", &Interpreter},
+           {114, "CommonEvents", &CommonEvents}}};
+}
+
 TStoredObject* TLcfgSaveData::savedObject(int32_t id) {
-  switch (id) {
-    case 100: return &Header;
-    case 101: return &System;
-    case 102: return &Screen;
-    case 103: return &Pictures;
-    case 104: return &Hero;
-    case 105: return &Boat;
-    case 106: return &Ship;
-    case 107: return &Airship;
-    case 108: return &Actors;
-    case 109: return &Party;
-    case 110: return &Teleport;
-    case 111: return &Map;
-    case 112: return &Panorama;
-    case 113: return &Interpreter;
-    case 114: return &CommonEvents;
-  }
+  for (const TSaveRecord& record : Records())
+    if (record.Id == id) return record.Object;
   return nullptr;
 }
 
@@ -185,11 +187,7 @@ void TLcfgSaveData::SaveGame(int32_t slot) {
   fillHeader();
   WriteStream out;
   WritePackedString(out, kSaveDataSignature);
-  for (int32_t id = 100; id <= 114; ++id) {
-    TStoredObject* object = savedObject(id);
-    VELDRA_ASSERT(object != nullptr);
-    WriteTopLevelChunk(out, id, *object);
-  }
+  for (const TSaveRecord& record : Records()) WriteTopLevelChunk(out, record.Id, *record.Object);
   const std::string folder = SaveFolder();
   if (!CreateDirectories(folder)) throw EFileOpenError(folder + slotName(slot));
   const std::string path = SlotFileName(slot);

@@ -3,6 +3,7 @@
 // replaces their contents; nothing is recreated.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/Catalog.h"
 #include "data/LD_MapTree.h"
 #include "field/LGD_CmnEvent.h"
+#include "field/LGD_Event.h"
 #include "field/LGD_Map.h"
 #include "field/LGD_Panorama.h"
 #include "field/LGD_Party.h"
@@ -30,7 +32,44 @@ inline constexpr const char* kSaveDataSignature = "LcfSaveData";
 // refused before it is read.
 inline constexpr size_t kSaveFileSizeLimit = 16 * 1024 * 1024;
 
-class TLcfgSaveData {
+// A record of a save file: its top-level chunk id, its name in dumps (the
+// member's) and the object.
+struct TSaveRecord {
+  int32_t Id;
+  const char* Name;
+  TStoredObject* Object;
+};
+
+// The records a save file holds, one object each. Made on their own they are
+// the records' shapes, which a save read without a running game mirrors
+// (app/PlainSaveFile.h).
+class TLcfgSaveRecords {
+ public:
+  TLcfgSaveRecords() = default;
+  TLcfgSaveRecords(const TLcfgSaveRecords&) = delete;
+  TLcfgSaveRecords& operator=(const TLcfgSaveRecords&) = delete;
+
+  // Ids 100 to 114 in ascending order.
+  std::array<TSaveRecord, 15> Records();
+
+  TLcfgSaveHeader Header;            // chunk 100
+  TLcfgSystem System;                // 101
+  TLcfgScreen Screen;                // 102
+  TLcfgPicture Pictures;             // 103
+  TLcfgParty Hero;                   // 104
+  TLcfgShip Boat{vkBoat};            // 105
+  TLcfgShip Ship{vkShip};            // 106
+  TLcfgShip Airship{vkAirship};      // 107
+  TLcfgPlayer Actors;                // 108
+  TLcfgPartyInfo Party;              // 109
+  TLcfgTeleport Teleport;            // 110
+  TLcfgMap Map{NewMapEvent};         // 111
+  TLcfgPanorama Panorama;            // 112
+  TLcfgScripter Interpreter;         // 113
+  TLcfgCommonEvent CommonEvents;     // 114
+};
+
+class TLcfgSaveData : public TLcfgSaveRecords {
  public:
   // The container of the running game: set while one exists (the last made).
   TLcfgSaveData();
@@ -68,21 +107,6 @@ class TLcfgSaveData {
   // Boat, ship or airship by kind 1 to 3.
   TLcfgShip& Vehicle(int32_t kind);
 
-  TLcfgSaveHeader Header;            // chunk 100
-  TLcfgSystem System;                // 101
-  TLcfgScreen Screen;                // 102
-  TLcfgPicture Pictures;             // 103
-  TLcfgParty Hero;                   // 104
-  TLcfgShip Boat{vkBoat};            // 105
-  TLcfgShip Ship{vkShip};            // 106
-  TLcfgShip Airship{vkAirship};      // 107
-  TLcfgPlayer Actors;                // 108
-  TLcfgPartyInfo Party;              // 109
-  TLcfgTeleport Teleport;            // 110
-  TLcfgMap Map;                      // 111
-  TLcfgPanorama Panorama;            // 112
-  TLcfgScripter Interpreter;         // 113
-  TLcfgCommonEvent CommonEvents;     // 114
   TLcfgBattleScripter BattleInterpreter;  // never saved
 
   // Set while only headers are read (the save and load screens).

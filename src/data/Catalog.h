@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data/StreamUtils.h"
@@ -248,8 +249,9 @@ class TCatalogItem : public TCatalogBaseItem {
 // A keyed list: owned items in ascending Id order, no id twice.
 class TCatalog : public TStoredObject {
  public:
-  using ItemFactory = std::unique_ptr<TCatalogItem> (*)(int32_t id);
-  explicit TCatalog(ItemFactory itemFactory) : itemFactory_(itemFactory) {}
+  // Makes the item of an id (it may carry what it needs to).
+  using ItemFactory = std::function<std::unique_ptr<TCatalogItem>(int32_t id)>;
+  explicit TCatalog(ItemFactory itemFactory) : itemFactory_(std::move(itemFactory)) {}
 
   void Clear() { items_.clear(); }
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
@@ -270,6 +272,9 @@ class TCatalog : public TStoredObject {
   void Remove(int32_t id);
   // Exactly the items 1 to n, all defaults.
   void Resize(int32_t n);
+  // An item made as the list makes its own, outside the list; nullptr for a
+  // list that makes no items.
+  std::unique_ptr<TCatalogItem> NewItem(int32_t id) const { return itemFactory_ ? itemFactory_(id) : nullptr; }
   const std::vector<std::unique_ptr<TCatalogItem>>& Items() const { return items_; }
 
   virtual void LoadItem(int32_t index, ReadStream& s) { items_[static_cast<size_t>(index)]->LoadFromStream(s); }

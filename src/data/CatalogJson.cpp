@@ -1,6 +1,8 @@
 #include "data/CatalogJson.h"
 
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -100,7 +102,10 @@ Json fieldToJson(TCatalogVarData& var, const std::string& encoding) {
   switch (var.Kind) {
     case ckInteger: return var.Int();
     case ckByte: return var.Byte();
-    case ckDouble: return var.Double();
+    case ckDouble:
+      // JSON has no infinities or NaNs (they would print as null): their bytes instead.
+      if (!std::isfinite(var.Double())) return Json{{"bytes", toHex(static_cast<uint8_t*>(var.Data), 8)}};
+      return var.Double();
     case ckFixedBlock:
     case ckBlock: return blockToJson(var.Bytes(), static_cast<size_t>(var.Size), var.Layout);
     case ckString: return stringToJson(var.String(), encoding);
@@ -122,8 +127,14 @@ void fieldFromJson(TCatalogVarData& var, const Json& json, const std::string& en
       break;
     case ckByte: var.Byte() = static_cast<uint8_t>(getInteger(field, json, 0, 255)); break;
     case ckDouble:
-      if (!json.is_number()) fail(field, "expected a number");
-      var.Double() = json.get<double>();
+      if (json.is_object()) {
+        std::string bytes = fromHex(field, json);
+        if (bytes.size() != 8) fail(field, "expected the 8 bytes of a number");
+        std::memcpy(var.Data, bytes.data(), 8);
+      } else {
+        if (!json.is_number()) fail(field, "expected a number");
+        var.Double() = json.get<double>();
+      }
       break;
     case ckFixedBlock:
       if (var.Layout.Scalar) {
@@ -178,17 +189,23 @@ void recordFromJson(TCatalogBaseItem& record, const Json& json, const std::strin
   record.Clear();
   record.KeptChunks.clear();
   size_t used = hasId && json.contains("Id") ? 1 : 0;
+  // A dump holds the fields in the order they are visited: each is looked for
+  // after the one before first, so that a long list reads in linear time.
+  auto next = json.begin();
   VisitFields(record, true, [&](int32_t, TCatalogVarData& var) {
-    auto it = json.find(var.Name);
+    auto it = next != json.end() && next.key() == var.Name ? next : json.find(var.Name);
     if (it == json.end()) return;
     fieldFromJson(var, *it, encoding);
+    next = std::next(it);
     ++used;
   });
   for (auto& item : json.items()) {
     std::optional<int32_t> id = keptChunkId(item.key());
-    if (!id || !item.value().is_object() || !item.value().contains(kRaw)) continue;
+    if (!id) continue;
+    // A field keyed by its chunk id (the --ids form) is not taken: it would be lost without a word.
     const Json& raw = item.value();
-    if (raw.size() != 1 || !raw[kRaw].is_string()) fail(item.key(), "expected {\"raw\": \"<hex>\"}");
+    if (!raw.is_object() || raw.size() != 1 || !raw.contains(kRaw) || !raw[kRaw].is_string())
+      fail(item.key(), "expected {\"raw\": \"<hex>\"}: fields go by name");
     std::string bytes = fromHex(item.key(), Json{{"bytes", raw[kRaw]}});
     record.KeepChunk(*id, std::vector<uint8_t>(bytes.begin(), bytes.end()));
     ++used;

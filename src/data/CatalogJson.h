@@ -2,7 +2,8 @@
 // appears under its binding's name, in chunk order.
 //   record          {"Name": "Alex", "Level": 1, "Flags": [0, 1], "Music": {...}}
 //   keyed list      [{"Id": 1, ...fields of item 1}, {"Id": 2, ...}]
-//   integer, byte, double, one-number fixed block: a number
+//   integer, byte, double, one-number fixed block: a number (a double that is
+//                   infinite or not a number: {"bytes": "<hex of its 8 bytes>"})
 //   block, fixed block: an array of numbers (bytes, or 16- or 32-bit values)
 //   string          a JSON string when it converts to UTF-8 and back unchanged,
 //                   else {"bytes": "<hex>"}

@@ -50,8 +50,8 @@ void ReadSignature(ReadStream& s, std::string_view expected) {
 void ReadTopLevelChunks(ReadStream& s, const std::function<TStoredObject*(int32_t id)>& objectFor) {
   while (!s.AtEnd()) {
     int32_t id = ReadPackedInt(s);
-    ReadStream payload = s.Chunk(ReadPackedLength(s));
     try {
+      ReadStream payload = s.Chunk(ReadPackedLength(s));  // a length past the end is this chunk's fault
       if (TStoredObject* object = objectFor(id)) object->LoadFromStream(payload);
     } catch (EStreamReadError& e) {
       e.Path.insert(e.Path.begin(), "chunk " + std::to_string(id));

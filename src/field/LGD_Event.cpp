@@ -28,17 +28,20 @@ void TLcfgEventItem::BindChunk(int32_t id, TCatalogVarData& var, bool reading) {
 
 void TLcfgEventItem::Clear() {
   TLcfgCharacter::Clear();
+  MapEvent = nullptr;
+  Page = nullptr;
+  Started = StartedByActionKey = 0;
+  RouteIndex = 0;
+  Interpreter.Clear();
+  // Outside a game (a tool reading a save's shape) there is no map to stand on.
+  if (!HasFieldWorld()) return;
   TLcfMap& unit = FieldWorld().MapUnit();
   MapEvent = unit.Events.Find(Id);
-  Page = nullptr;
   MapId = unit.Id;
   if (MapEvent) {
     X = MapEvent->X;
     Y = MapEvent->Y;
   }
-  Started = StartedByActionKey = 0;
-  RouteIndex = 0;
-  Interpreter.Clear();
   RefreshPage();
 }
 

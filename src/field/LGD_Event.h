@@ -23,7 +23,8 @@ class TLcfgEventItem : public TLcfgMapEvent {
  public:
   explicit TLcfgEventItem(int32_t id);
   void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
-  // The character reset, then the place of the map unit's event and its page.
+  // The character reset, then the place of the map unit's event and its page
+  // (without a field world: none).
   void Clear() override;
   // The record; then the map unit's event is looked up again and the page
   // chosen, which keeps the saved state when the page is still the same.

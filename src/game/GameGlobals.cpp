@@ -32,6 +32,8 @@ TLcfDataBase& GameDataBase() {
 
 void SetGameDataBase(TLcfDataBase* dataBase) { gDataBase = dataBase; }
 
+bool HasGameDataBase() { return gDataBase != nullptr; }
+
 namespace {
 TNimbusDraw* gDisplay = nullptr;
 TMultiInput* gInput = nullptr;

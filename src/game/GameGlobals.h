@@ -43,6 +43,7 @@ void SetOs(platform::Platform* platform);
 // once loaded, or by a test.
 TLcfDataBase& GameDataBase();
 void SetGameDataBase(TLcfDataBase* dataBase);
+bool HasGameDataBase();
 
 // The display and the game buttons of the running game. Set by the form once
 // made, or by a test.

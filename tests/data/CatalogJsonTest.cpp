@@ -1,5 +1,7 @@
 #include "data/CatalogJson.h"
 
+#include <limits>
+
 #include "support/TestSupport.h"
 
 namespace veldra {
@@ -116,6 +118,25 @@ TEST(CatalogJson, KeptChunksDumpAsRawBytesUnderTheirIdsAndPackBack) {
   EXPECT_EQ(save(back), save(r));
   EXPECT_THROW(FromJson(back, Json::parse(R"({"90": {"raw": "0g"}})"), "CP932"), Exception);
   EXPECT_THROW(FromJson(back, Json::parse(R"({"90": {"raw": "00", "x": 1}})"), "CP932"), Exception);
+  // A field keyed by its id (the --ids form) is refused, not dropped.
+  EXPECT_THROW(FromJson(back, Json::parse(R"({"1": 5})"), "CP932"), Exception);
+  EXPECT_THROW(FromJson(back, Json::parse(R"({"9": {"bytes": "00"}})"), "CP932"), Exception);
+}
+
+TEST(CatalogJson, DoublesJsonCannotHoldAreTheirBytes) {
+  const double cases[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+  for (double value : cases) {
+    TJsonRecord r;
+    r.Ratio = value;
+    Json json = ToJson(r, "CP932");
+    ASSERT_TRUE(json["Ratio"].is_object()) << json.dump();
+    TJsonRecord back;
+    FromJson(back, Json::parse(json.dump()), "CP932");  // through the text, as the tool has it
+    EXPECT_EQ(save(back), save(r));
+  }
+  EXPECT_THROW(FromJson(*std::make_unique<TJsonRecord>(), Json::parse(R"({"Ratio": {"bytes": "00"}})"), "CP932"),
+               Exception);
 }
 
 TEST(CatalogJson, TextThatDoesNotConvertIsKeptAsBytes) {

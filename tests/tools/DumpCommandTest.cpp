@@ -18,7 +18,8 @@ TEST(DumpCommand, EachKindOfFileNamesItsSignature) {
     const char* Field;
   } cases[] = {{"VELDRA.ldb", "LcfDataBase", "Switches"},
                {"VELDRA.lmt", "LcfMapTree", "StartPosition"},
-               {"Map0001.lmu", "LcfMapUnit", "LowerLayer"}};
+               {"Map0001.lmu", "LcfMapUnit", "LowerLayer"},
+               {"Save01.lsd", "LcfSaveData", "Header"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     test::ToolResult r = test::RunTool("dump " + game("three-daisies") + c.File);
@@ -59,6 +60,26 @@ TEST(DumpCommand, MapsShowLayersAsRowsAndEventsByName) {
   EXPECT_NE(r.Output.find("\n    [5000, 5000, 4282, "), std::string::npos);
 }
 
+// A save shows its records by name in the order of the file's chunks, the
+// header first; what no record of the game takes is kept as it is stored.
+TEST(DumpCommand, SavesShowEveryRecordAndWhatTheyKeep) {
+  VELDRA_REQUIRE_FIXTURES();
+  test::ToolResult r = test::RunTool("dump " + game("three-daisies") + "Save01.lsd");
+  ASSERT_EQ(r.Status, 0);
+  Json json = Json::parse(r.Output);
+  std::vector<std::string> keys;
+  for (const auto& item : json.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"signature", "encoding", "Header", "System", "Screen", "Pictures", "Hero",
+                                            "Boat", "Ship", "Airship", "Actors", "Party", "Teleport", "Map", "Panorama",
+                                            "Interpreter", "CommonEvents", "Chunk200"}));
+  EXPECT_EQ(json["Header"]["LeaderName"], "Meggy");
+  EXPECT_EQ(json["Hero"]["CharsetName"], "MaggyPhone0");
+  EXPECT_EQ(json["Pictures"][0]["23"]["raw"], "8732");  // a chunk the pictures' record does not take
+  EXPECT_TRUE(json["Chunk200"].contains("bytes"));      // a record the game does not have
+  // The event list is shown whatever map the game would be on.
+  EXPECT_FALSE(json["Map"]["Events"].empty());
+}
+
 TEST(DumpCommand, TextThatDoesNotDecodeIsKeptAsBytes) {
   VELDRA_REQUIRE_FIXTURES();
   test::ToolResult r = test::RunTool("dump " + game("you-may-not") + "VELDRA.ldb");
@@ -92,13 +113,17 @@ TEST(DumpCommand, BrokenFilesGetOneLineOnStandardErrorSayingWhere) {
   // Chunk 2 of the map unit claims 5 bytes where none follow.
   test::WriteText(dir.Path() + "cut.lmu", std::string("\x0aLcfMapUnit\x02\x05", 13));
   test::WriteText(dir.Path() + "other.bin", "\x04" "ABCD");
+  // The actors' list of a save claims an item whose record runs past its chunk.
+  test::WriteText(dir.Path() + "Save01.lsd", std::string("\x0bLcfSaveData\x6c\x03\x01\x01\x05", 17));
   const struct {
     const char* File;
     std::string Line;
   } cases[] = {
       {"cut.lmu", "veldra-tool: " + dir.Path() + "cut.lmu: reading stopped at byte 13 in LcfMapUnit > chunk 2 (Stream read error)\n"},
       {"other.bin", "veldra-tool: " + dir.Path() + "other.bin: not a game file: expected a database (LcfDataBase), a map tree "
-                    "(LcfMapTree) or a map unit (LcfMapUnit)\n"},
+                    "(LcfMapTree), a map unit (LcfMapUnit) or a save (LcfSaveData)\n"},
+      {"Save01.lsd", "veldra-tool: " + dir.Path() + "Save01.lsd: reading stopped at byte 17 in LcfSaveData > chunk 108 > "
+                     "item 1 > chunk 5 (Stream read error)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(test::RunTool(std::string("dump ") + dir.Path() + c.File, true).Output, c.Line);

@@ -1,12 +1,16 @@
-// veldra-tool check GAME_FOLDER: loads the database, the map tree and every
-// map the tree names, and reports the files that fail.
+// veldra-tool check GAME_FOLDER: loads the database, the map tree, every map
+// the tree names and every save, and reports the files that fail.
+#include <cstdio>
 #include <filesystem>
 #include <ostream>
 
+#include "app/PlainSaveFile.h"
+#include "app/SaveData.h"
 #include "base/Errors.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "platform/FileLookup.h"
 #include "veldra-tool/Command.h"
 
 namespace veldra::tool {
@@ -18,8 +22,10 @@ const TCommand& command() { return CommandNamed("check"); }
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool check GAME_FOLDER\n\n"
          "Loads the game's database, its map tree and every map the tree names (areas\n"
-         "have no file) as the game loads them. Prints one line 'FILE: ERROR' per file\n"
-         "that fails, then 'N files, M failed'. Exits with status 0 only when none failed.\n";
+         "have no file) as the game loads them, and every save (Save01.lsd to\n"
+         "Save15.lsd) there is, as 'veldra-tool dump' reads them. Prints one line\n"
+         "'FILE: ERROR' per file that fails, then 'N files, M failed'. Exits with\n"
+         "status 0 only when none failed.\n";
 }
 
 // The file in `folder` named `name` regardless of ASCII letter case; the
@@ -76,6 +82,15 @@ int RunCheckCommand(const std::vector<std::string>& args, std::ostream& out, std
       if (item->Id <= 0 || static_cast<const TLcfMapTreeItem&>(*item).IsArea()) continue;
       attempt(findFile(folder, MapFileName(item->Id)), [&](const std::string& p) { map->LoadFromFile(p); });
     }
+  }
+  TPlainSaveFile save;
+  for (int32_t slot = 1; slot <= kSaveSlotCount; ++slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Save%.2d.lsd", slot);
+    std::string path = findFile(folder, name);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    attempt(path, [&](const std::string& p) { save.LoadFromBytes(platform::ReadFileBytes(p)); });
   }
   out << files << " files, " << failed << " failed\n";
   return failed ? kExitFailed : kExitOk;

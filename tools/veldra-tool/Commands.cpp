@@ -10,9 +10,9 @@ namespace {
 const TCommand kCommands[] = {
     {"image", "FILE [--png OUT.png]",
      "load a picture as a game sheet; print WIDTH HEIGHT 8 SHA256(indices) SHA256(palette)", RunImageCommand},
-    {"dump", "FILE [--ids] [--encoding NAME]", "print a database, map tree or map unit as JSON", RunDumpCommand},
-    {"pack", "FILE.json OUT", "write a database, map tree or map unit back from its JSON", RunPackCommand},
-    {"check", "GAME_FOLDER", "load the database, the map tree and every map; report the files that fail",
+    {"dump", "FILE [--ids] [--encoding NAME]", "print a database, map tree, map unit or save as JSON", RunDumpCommand},
+    {"pack", "FILE.json OUT", "write a database, map tree, map unit or save back from its JSON", RunPackCommand},
+    {"check", "GAME_FOLDER", "load the database, the map tree, every map and every save; report the files that fail",
      RunCheckCommand},
     {"midi", "FILE OUT.wav [SECONDS]",
      "render a MIDI file through the sequencer and synthesizer, looping, into a WAV file", RunMidiCommand},

@@ -1,5 +1,5 @@
-// veldra-tool dump FILE [--ids] [--encoding NAME]: prints a database, map tree
-// or map unit as JSON.
+// veldra-tool dump FILE [--ids] [--encoding NAME]: prints a database, map tree,
+// map unit or save as JSON.
 #include <filesystem>
 #include <ostream>
 
@@ -18,15 +18,20 @@ const TCommand& command() { return CommandNamed("dump"); }
 
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool dump FILE [--ids] [--encoding NAME]\n\n"
-         "Prints a database (VELDRA.ldb), map tree (VELDRA.lmt) or map unit (MapNNNN.lmu)\n"
-         "as JSON: \"signature\" names the kind of file, \"encoding\" the code page of its\n"
-         "text, then every field by name. Text is UTF-8; a string that does not convert\n"
-         "is {\"bytes\": \"<hex>\"}. Tile layers are arrays of rows. 'veldra-tool pack'\n"
-         "writes such JSON back into the file. A file that does not read prints the\n"
-         "read error and exits with status 1.\n\n"
+         "Prints a database (VELDRA.ldb), map tree (VELDRA.lmt), map unit (MapNNNN.lmu)\n"
+         "or save (SaveNN.lsd) as JSON: \"signature\" names the kind of file, \"encoding\"\n"
+         "the code page of its text, then every field by name (a save: every record it\n"
+         "holds, the header first). Text is UTF-8; a string that does not convert is\n"
+         "{\"bytes\": \"<hex>\"}. A chunk a record keeps without reading it is\n"
+         "\"ID\": {\"raw\": \"<hex>\"}, a top-level chunk that no table or record owns\n"
+         "\"ChunkID\": {\"bytes\": \"<hex>\"}. Tile layers are arrays of rows.\n"
+         "'veldra-tool pack' writes such JSON back into the file. A file that does not\n"
+         "read prints one line on standard error, the file and where reading stopped,\n"
+         "and exits with status 1.\n\n"
          "  --ids            key every field by its chunk id instead of its name\n"
          "  --encoding NAME  the code page of the text (default: the database's own,\n"
-         "                   found beside a map or map tree; else CP932)\n";
+         "                   found beside a map, map tree or save; else judged from\n"
+         "                   the file's own text)\n";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/PlainSaveFile.h"
+#include "app/SaveData.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
@@ -19,6 +21,18 @@ const char kUnownedPrefix[] = "Chunk";
 std::string peekSignature(const std::vector<uint8_t>& bytes) {
   ReadStream s(bytes);
   return ReadPackedString(s);
+}
+
+// The id of a top-level chunk no table or record owns ("Chunk26"), or 0.
+int32_t unownedId(const std::string& key) {
+  if (!key.starts_with(kUnownedPrefix)) return 0;
+  size_t used = 0;
+  int id = 0;
+  try {
+    id = std::stoi(key.substr(sizeof kUnownedPrefix - 1), &used);
+  } catch (const std::exception&) {
+  }
+  return used && used == key.size() - (sizeof kUnownedPrefix - 1) && id > 0 ? id : 0;
 }
 
 // Field names of records replaced by their chunk ids, nested records included.
@@ -85,7 +99,7 @@ void numberItems(Json& json) {
 
 // The code page of a file that is not the database: the judgement of the
 // database beside it when there is one that reads, else that of its own text.
-std::string encodingOf(TStoredObject& file, const std::string& dataBasePath) {
+std::string encodingOf(const std::vector<TStoredObject*>& file, const std::string& dataBasePath) {
   if (std::filesystem::exists(dataBasePath)) {
     try {
       TLcfDataBase dataBase;
@@ -94,7 +108,7 @@ std::string encodingOf(TStoredObject& file, const std::string& dataBasePath) {
     } catch (const Exception&) {
     }
   }
-  return GuessTextEncoding({&file});
+  return GuessTextEncoding(file);
 }
 
 Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature, std::string encoding,
@@ -120,7 +134,7 @@ Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature,
   if (signature == kMapTreeSignature) {
     TLcfMapTree tree;
     tree.LoadFile(in);
-    if (encoding.empty()) encoding = encodingOf(tree, dataBasePath);
+    if (encoding.empty()) encoding = encodingOf({&tree}, dataBasePath);
     json[kEncoding] = encoding;
     Json maps = ToJson(tree, encoding);
     Json start = ToJson(tree.StartPosition, encoding);
@@ -137,7 +151,7 @@ Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature,
   if (signature == kMapUnitSignature) {
     auto map = std::make_unique<TLcfMap>();
     map->LoadFile(in);
-    if (encoding.empty()) encoding = encodingOf(*map, dataBasePath);
+    if (encoding.empty()) encoding = encodingOf({map.get()}, dataBasePath);
     json[kEncoding] = encoding;
     Json fields = ToJson(*map, encoding);
     fields["LowerLayer"] = layerRows(map->Lower);
@@ -146,8 +160,28 @@ Json fileToJson(const std::vector<uint8_t>& bytes, const std::string& signature,
     json.update(fields);
     return json;
   }
+  if (signature == kSaveDataSignature) {
+    TPlainSaveFile save;
+    save.LoadFromBytes(bytes);
+    if (encoding.empty()) {
+      std::vector<TStoredObject*> records;
+      for (TPlainSaveFile::TRecord& record : save.Records) records.push_back(record.Object.get());
+      encoding = encodingOf(records, dataBasePath);
+    }
+    json[kEncoding] = encoding;
+    for (TPlainSaveFile::TRecord& record : save.Records) {
+      if (!record.Present) continue;
+      Json fields = ToJson(*record.Object, encoding);
+      if (byIds) keyByIds(*record.Object, fields);
+      json[byIds ? std::to_string(record.Id) : record.Name] = std::move(fields);
+    }
+    for (auto& [id, raw] : save.Unowned)
+      json[byIds ? std::to_string(id) : kUnownedPrefix + std::to_string(id)] = ToJson(raw, encoding);
+    return json;
+  }
   throw Exception("not a game file: expected a database (" + std::string(kDataBaseSignature) + "), a map tree (" +
-                  kMapTreeSignature + ") or a map unit (" + kMapUnitSignature + ")");
+                  kMapTreeSignature + "), a map unit (" + kMapUnitSignature + ") or a save (" + kSaveDataSignature +
+                  ")");
 }
 
 }  // namespace
@@ -187,14 +221,8 @@ std::vector<uint8_t> GameFileFromJson(const Json& source) {
       TStoredObject* table = nullptr;
       for (const TDataBaseTable& t : tables)
         if (key == t.Name) table = t.Table;
-      if (!table && key.starts_with(kUnownedPrefix)) {
-        size_t used = 0;
-        int id = 0;
-        try {
-          id = std::stoi(key.substr(sizeof kUnownedPrefix - 1), &used);
-        } catch (const std::exception&) {
-        }
-        if (used && used == key.size() - (sizeof kUnownedPrefix - 1) && id > 0) table = &dataBase->Unowned[id];
+      if (!table) {
+        if (int32_t id = unownedId(key)) table = &dataBase->Unowned[id];
       }
       if (!table) throw Exception("JSON field \"" + key + "\": the database has no such table");
       FromJson(*table, value, encoding);
@@ -228,6 +256,19 @@ std::vector<uint8_t> GameFileFromJson(const Json& source) {
     auto map = std::make_unique<TLcfMap>();
     FromJson(*map, json, encoding);
     map->SaveFile(out);
+  } else if (signature == kSaveDataSignature) {
+    TPlainSaveFile save;
+    for (auto& [key, value] : json.items()) {
+      if (TPlainSaveFile::TRecord* record = save.RecordNamed(key)) {
+        FromJson(*record->Object, value, encoding);
+        record->Present = true;
+      } else if (int32_t id = unownedId(key)) {
+        FromJson(save.Unowned[id], value, encoding);
+      } else {
+        throw Exception("JSON field \"" + key + "\": a save has no such record");
+      }
+    }
+    return save.SaveToBytes();
   } else {
     throw Exception("JSON: unknown signature \"" + signature + "\"");
   }

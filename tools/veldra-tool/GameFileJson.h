@@ -1,4 +1,4 @@
-// Game data files (database, map tree, map unit) as JSON and back, for the
+// Game data files (database, map tree, map unit, save) as JSON and back, for the
 // dump and pack commands. The JSON names the kind of file in its "signature"
 // and the code page of its text in "encoding"; the rest are the records'
 // fields by their bound names (see data/CatalogJson.h), except that tile

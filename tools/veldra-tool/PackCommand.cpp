@@ -16,12 +16,13 @@ const TCommand& command() { return CommandNamed("pack"); }
 
 void printHelp(std::ostream& out) {
   out << "usage: veldra-tool pack FILE.json OUT\n\n"
-         "Writes the database, map tree or map unit that FILE.json describes (the form\n"
-         "'veldra-tool dump' prints, fields by name) to OUT. Fields left out take their\n"
-         "defaults; every value is written as it stands. An item of a list (a map, an\n"
-         "event, a page, a command line) may leave out its \"Id\": it takes the id after\n"
-         "the item before it. JSON that does not describe such a file prints what is\n"
-         "wrong and exits with status 1.\n";
+         "Writes the database, map tree, map unit or save that FILE.json describes (the\n"
+         "form 'veldra-tool dump' prints, fields by name; not the --ids form) to OUT.\n"
+         "Fields left out take their defaults, records a save leaves out stay out;\n"
+         "every value is written as it stands (a save's sizes and counts too). An item\n"
+         "of a list (a map, an event, a page, a command line) may leave out its \"Id\":\n"
+         "it takes the id after the item before it. JSON that does not describe such a\n"
+         "file prints what is wrong and exits with status 1.\n";
 }
 
 }  // namespace
