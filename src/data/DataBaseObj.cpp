@@ -90,19 +90,29 @@ void TLcfDataBase::SaveToStream(WriteStream& s) {
   }
 }
 
+namespace {
+
+void forEachStringOfRecord(TCatalogBaseItem& record, const std::function<void(const std::string&)>& visit) {
+  // Only the ids that may hold text are bound: a record of numbers costs nothing.
+  VisitFields(
+      record, false,
+      [&](int32_t, TCatalogVarData& var) {
+        if (var.Kind == ckString) visit(var.String());
+        else ForEachString(var.Object(), visit);
+      },
+      ChunkKindBit(ckString) | ChunkKindBit(ckList) | ChunkKindBit(ckRecord));
+}
+
+}  // namespace
+
 void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit) {
   // Command lists are the bulk of a database: read their lines directly.
   if (auto* script = dynamic_cast<TLcfEventScriptList*>(&object)) {
     for (int32_t i = 0; i < script->Count(); ++i) visit(script->GetLine(i).String);
-    return;
-  }
-  if (auto* list = dynamic_cast<TCatalog*>(&object)) {
-    for (auto& item : list->Items()) ForEachString(*item, visit);
+  } else if (auto* list = dynamic_cast<TCatalog*>(&object)) {
+    for (auto& item : list->Items()) forEachStringOfRecord(*item, visit);
   } else if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) {
-    VisitFields(*record, false, [&](int32_t, TCatalogVarData& var) {
-      if (var.Kind == ckString) visit(var.String());
-      else if (var.Kind == ckList || var.Kind == ckRecord) ForEachString(var.Object(), visit);
-    });
+    forEachStringOfRecord(*record, visit);
   }
 }
 
