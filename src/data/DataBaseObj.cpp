@@ -124,8 +124,9 @@ bool isAscii(const std::string& text) {
 
 // uchardet has too little to go on below this many bytes of text that is not ASCII.
 constexpr size_t kLeastForGuess = 32;
-// and enough at this many.
-constexpr size_t kMostForGuess = 256 * 1024;
+// and enough at this many (its time grows with the sample: 64 KB take a few
+// milliseconds).
+constexpr size_t kMostForGuess = 64 * 1024;
 
 }  // namespace
 
