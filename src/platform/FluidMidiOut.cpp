@@ -1,11 +1,13 @@
 // MIDI output through FluidSynth, rendered into the audio device in steps of
 // one millisecond so that the sequencer's clock is the sound's own clock.
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <string>
 
@@ -21,6 +23,15 @@ constexpr int kFramesPerMs = kMixRate / 1000;
 constexpr int kSynthRate = 24000;
 constexpr int kSynthFramesPerMs = kSynthRate / 1000;
 
+// FluidSynth loads a sound font's samples in OpenMP tasks, and libgomp's
+// workers spin for a while after each parallel region, on every core. A team of
+// one (the loading thread alone) starts no workers; libgomp is FluidSynth's, so
+// it is looked up rather than linked.
+void loadWithoutWorkers() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 bool isReadableFile(const std::string& path) {
   if (path.empty()) return false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -31,41 +42,53 @@ bool isReadableFile(const std::string& path) {
 
 class FluidMidiOut : public MidiOut, public AudioSource {
  public:
+  // The sound font loads on a thread of its own, beside the rest of the
+  // start-up; the first message waits for it. Nothing is synthesized before
+  // the first message (there is nothing to hear), so what is heard never
+  // depends on when the loading ended.
   FluidMidiOut(AudioDevice& device, const std::string& soundFont) : device_(device) {
-    if (!soundFont.empty()) openSynth(soundFont);
+    if (!soundFont.empty())
+      loaded_ = std::async(std::launch::async, [this, soundFont] {
+                  loadWithoutWorkers();
+                  openSynth(soundFont);
+                }).share();
     device_.AddSource(*this);
   }
 
   ~FluidMidiOut() override {
     device_.RemoveSource(*this);
+    if (loaded_.valid()) loaded_.wait();
     if (synth_) delete_fluid_synth(synth_);
     if (settings_) delete_fluid_settings(settings_);
   }
 
   void ShortMessage(uint32_t message) override {
-    if (!synth_) return;
+    fluid_synth_t* synth = loadedSynth();
+    if (!synth) return;
     int channel = message & 0x0F, d1 = (message >> 8) & 0x7F, d2 = (message >> 16) & 0x7F;
     switch (message & 0xF0) {
-      case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
-      case 0x90: fluid_synth_noteon(synth_, channel, d1, d2); break;
-      case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
-      case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
-      case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
-      case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
-      case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | (d2 << 7)); break;
+      case 0x80: fluid_synth_noteoff(synth, channel, d1); break;
+      case 0x90: fluid_synth_noteon(synth, channel, d1, d2); break;
+      case 0xA0: fluid_synth_key_pressure(synth, channel, d1, d2); break;
+      case 0xB0: fluid_synth_cc(synth, channel, d1, d2); break;
+      case 0xC0: fluid_synth_program_change(synth, channel, d1); break;
+      case 0xD0: fluid_synth_channel_pressure(synth, channel, d1); break;
+      case 0xE0: fluid_synth_pitch_bend(synth, channel, d1 | (d2 << 7)); break;
       default: break;
     }
   }
 
   void LongMessage(const uint8_t* data, size_t size) override {
-    if (!synth_ || size < 2 || data[0] != 0xF0) return;
+    fluid_synth_t* synth = loadedSynth();
+    if (!synth || size < 2 || data[0] != 0xF0) return;
     size_t body = size - 1 - (data[size - 1] == 0xF7 ? 1 : 0);
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
+    fluid_synth_sysex(synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
                       nullptr, 0);
   }
 
   void Reset() override {
-    if (synth_) fluid_synth_system_reset(synth_);
+    // A synthesizer that has had no message is as a reset leaves it.
+    if (used_.load(std::memory_order_acquire) && loadedSynth()) fluid_synth_system_reset(synth_);
   }
 
   uint32_t NowMs() override { return nowMs_.load(std::memory_order_acquire); }
@@ -82,10 +105,11 @@ class FluidMidiOut : public MidiOut, public AudioSource {
       uint32_t now = nowMs_.load(std::memory_order_relaxed);
       if (phase_ == 0) {
         if (sequencer_) sequencer_->Tick(now);
-        if (synth_) synthesizeMs();
+        sounding_ = used_.load(std::memory_order_acquire) && loadedSynth();
+        if (sounding_) synthesizeMs();
       }
       int n = std::min(frames, kFramesPerMs - phase_);
-      if (synth_) {
+      if (sounding_) {
         for (int i = 0; i < n; ++i) {
           out[2 * i] += left_[phase_ + i];
           out[2 * i + 1] += right_[phase_ + i];
@@ -102,6 +126,13 @@ class FluidMidiOut : public MidiOut, public AudioSource {
   }
 
  private:
+  // The synthesizer once the sound font has loaded; nullptr without one.
+  fluid_synth_t* loadedSynth() {
+    used_.store(true, std::memory_order_release);
+    if (loaded_.valid()) loaded_.wait();
+    return synth_;
+  }
+
   void openSynth(const std::string& soundFont) {
     fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
@@ -142,6 +173,9 @@ class FluidMidiOut : public MidiOut, public AudioSource {
   AudioDevice& device_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
+  std::shared_future<void> loaded_;
+  std::atomic<bool> used_{false};  // a message has come
+  bool sounding_ = false;          // the current millisecond is synthesized
   std::mutex sequencerMutex_;
   MidiSequencer* sequencer_ = nullptr;
   std::atomic<uint32_t> nowMs_{0};
