@@ -6,6 +6,7 @@
 
 #include "data/DataBaseObj.h"
 #include "platform/FileLookup.h"
+#include "SyntheticGame.h"
 
 namespace veldra {
 namespace {
@@ -99,97 +100,11 @@ void BM_LoadSynthetic2MbDataBase(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSynthetic2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
-// A database shaped like a large real game's, about `bytes` bytes: battle
-// animations of many frames of many cells (the bulk), troops with battle event
-// pages, and items, skills and monsters named in Shift-JIS.
-std::vector<uint8_t> syntheticGameDataBase(size_t bytes) {
-  auto dataBase = std::make_unique<TLcfDataBase>();
-  const std::string kana = "\x83\x58\x83\x89\x83\x43\x83\x80";  // four katakana
-  auto named = [&](TCatalogItem& item, const char* what) { item.Name = kana + what + std::to_string(item.Id); };
-  dataBase->Items.Resize(400);
-  for (auto& it : dataBase->Items.Items()) {
-    auto& item = static_cast<TLcfItemItem&>(*it);
-    named(item, " item ");
-    item.Description = kana + " heals a little, " + std::to_string(item.Id);
-    item.Price = item.Id * 10;
-    item.Attack = item.Id % 50;
-  }
-  dataBase->Skills.Resize(300);
-  for (auto& it : dataBase->Skills.Items()) {
-    auto& skill = static_cast<TLcfSkillItem&>(*it);
-    named(skill, " skill ");
-    skill.Description = kana + " a skill";
-    skill.Text1 = kana + " casts it!";
-  }
-  dataBase->Monsters.Resize(200);
-  for (auto& it : dataBase->Monsters.Items()) named(*it, " monster ");
-  dataBase->Troops.Resize(300);
-  for (auto& it : dataBase->Troops.Items()) {
-    auto& troop = static_cast<TLcfMonGroupItem&>(*it);
-    named(troop, " troop ");
-    for (int32_t m = 0; m < 4; ++m) {
-      TLcfMonGroupMonsterItem& member = troop.Members.Add();
-      member.MonsterId = (troop.Id + m) % 200 + 1;
-      member.X = 40 + 60 * m;
-      member.Y = 100;
-    }
-    troop.Pages.Clear();
-    for (int32_t p = 0; p < 3; ++p) {
-      TLcfBattleEventPageItem& page = troop.Pages.Add();
-      page.Trigger.Flags = 1;
-      page.Script.Clear();
-      for (int32_t line = 0; line < 20; ++line) {
-        TLcfEventScriptLine& l = page.Script.AddLine();
-        l.Code = line % 2 ? 10110 : 11330;
-        if (line % 2) l.String = kana + " appears!";
-        else l.Params = {0, 2, 0, 1};
-      }
-      page.Script.AddLine();
-    }
-  }
-  dataBase->Animations.Clear();
-  auto addAnimation = [&] {
-    TLcfAnimationItem& animation = dataBase->Animations.Add();
-    named(animation, " animation ");
-    animation.FileName = "Attack" + std::to_string(animation.Id % 9);
-    for (int32_t t = 1; t <= 4; ++t) {
-      TLcfAnimationTimingItem& timing = animation.Timings.Add();
-      timing.Frame = t * 3;
-      timing.Sound.FileName = "Slash" + std::to_string(t);
-      timing.FlashScope = 1;
-    }
-    animation.Frames.Clear();
-    for (int32_t f = 0; f < 24; ++f) {
-      TLcfAnimationPatternItem& frame = animation.Frames.Add();
-      for (int32_t c = 0; c < 8; ++c) {
-        TLcfAnimationCellItem& cell = frame.Cells.Add();
-        cell.Cell = (f + c) % 25;
-        cell.X = c * 12 - 40;
-        cell.Y = f * 2 - 20;
-        cell.Zoom = 80 + f;
-        cell.Transparency = c * 5;
-      }
-    }
-  };
-  // Animations are all about the same size: add what is missing, then check.
-  WriteStream out;
-  dataBase->SaveToStream(out);
-  const size_t rest = out.Size();
-  addAnimation();
-  for (;;) {
-    out.Clear();
-    dataBase->SaveToStream(out);
-    if (out.Size() >= bytes) return out.TakeBytes();
-    const size_t perAnimation = (out.Size() - rest) / static_cast<size_t>(dataBase->Animations.Count());
-    for (size_t n = (bytes - out.Size()) / perAnimation + 1; n > 0; --n) addAnimation();
-  }
-}
-
 // What start-up does with the database: read it into a database that holds
 // nothing yet and judge the code page of its text. Target: 15 ms. Before the
 // rounds, the database read is written again and must give the same bytes.
 void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
-  static const std::vector<uint8_t> bytes = syntheticGameDataBase(2200 * 1024);  // made once for all repetitions
+  static const std::vector<uint8_t> bytes = SyntheticGameDataBase(2200 * 1024);  // made once for all repetitions
   static const bool writesBack = [] {
     TLcfDataBase dataBase;
     ReadStream in(bytes);
