@@ -133,7 +133,7 @@ void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
       state.counters["cells"] += static_cast<TLcfAnimationPatternItem&>(*frame).Cells.Count();
   state.counters["MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
 }
-BENCHMARK(BM_StartSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+BENCHMARK(BM_StartSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veldra
