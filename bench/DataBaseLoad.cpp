@@ -114,26 +114,28 @@ void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
     return out.Bytes() == bytes;
   }();
   if (!writesBack) return state.SkipWithError("the database read and written again differs");
-  std::unique_ptr<TLcfDataBase> loaded;
+  // As in BM_LoadSynthetic2MbDataBase, no round frees what an earlier one made.
+  std::vector<std::unique_ptr<TLcfDataBase>> kept;
   std::string encoding;
   for (auto _ : state) {
-    state.PauseTiming();
-    loaded.reset();  // freeing is not part of a start-up
-    state.ResumeTiming();
-    loaded = std::make_unique<TLcfDataBase>();
+    auto loaded = std::make_unique<TLcfDataBase>();
     ReadStream in(bytes);
     loaded->LoadFromStream(in);
     encoding = GuessGameEncoding(*loaded);
+    state.PauseTiming();
+    kept.push_back(std::move(loaded));
+    state.ResumeTiming();
   }
+  TLcfDataBase& loaded = *kept.back();
   if (encoding != "CP932") state.SkipWithError(("judged " + encoding + ", not CP932").c_str());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
   state.counters["cells"] = 0;
-  for (auto& animation : loaded->Animations.Items())
+  for (auto& animation : loaded.Animations.Items())
     for (auto& frame : static_cast<TLcfAnimationItem&>(*animation).Frames.Items())
       state.counters["cells"] += static_cast<TLcfAnimationPatternItem&>(*frame).Cells.Count();
   state.counters["MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
 }
-BENCHMARK(BM_StartSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace veldra

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
-#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -63,12 +62,14 @@ struct TRecentClass {
   const std::vector<TChunkSlot>* Slots = nullptr;
 };
 
+// By the address of the class's type_info: a class with two of them (across
+// shared libraries) is only found twice.
 std::mutex gClassesMutex;
-std::unordered_map<std::type_index, std::unique_ptr<const std::vector<TChunkSlot>>> gClasses;
+std::unordered_map<const std::type_info*, std::unique_ptr<const std::vector<TChunkSlot>>> gClasses;
 
-// Records come in runs of one class (a list's items, a record's nested ones):
+// Records come in runs of a few classes (a list's items, their nested ones):
 // the classes met last on this thread spare most look-ups of the map.
-thread_local std::array<TRecentClass, 8> tRecent;
+thread_local std::array<TRecentClass, 16> tRecent;
 thread_local size_t tNextRecent = 0;
 
 const std::vector<TChunkSlot>* remember(const std::type_info& type, const std::vector<TChunkSlot>* slots) {
@@ -83,7 +84,7 @@ const std::vector<TChunkSlot>* knownChunkSlots(const TCatalogBaseItem& record) {
   for (const TRecentClass& r : tRecent)
     if (r.Type == &type) return r.Slots;
   std::lock_guard lock(gClassesMutex);
-  auto it = gClasses.find(std::type_index(type));
+  auto it = gClasses.find(&type);
   return it == gClasses.end() ? nullptr : remember(type, it->second.get());
 }
 
@@ -99,7 +100,7 @@ void learnChunkSlots(TCatalogBaseItem& record) {
     if (var.Kind != ckNone) slots->push_back({static_cast<int16_t>(id), var.Kind});
   }
   std::lock_guard lock(gClassesMutex);
-  auto& known = gClasses[std::type_index(typeid(record))];
+  auto& known = gClasses[&typeid(record)];
   if (!known) known = std::move(slots);
 }
 
@@ -250,6 +251,12 @@ void TCatalogBaseItem::KeepChunk(int32_t id, std::vector<uint8_t> bytes) {
     at->Bytes = std::move(bytes);
   else
     KeptChunks.insert(at, TKeptChunk{id, std::move(bytes)});
+}
+
+bool MayBindKinds(const TCatalogBaseItem& record, uint32_t kinds) {
+  const std::vector<TChunkSlot>* known = knownChunkSlots(record);
+  return !known || std::any_of(known->begin(), known->end(),
+                               [&](const TChunkSlot& slot) { return (kinds & ChunkKindBit(slot.Kind)) != 0; });
 }
 
 void VisitFields(TCatalogBaseItem& record, bool reading,

@@ -237,6 +237,10 @@ class TCatalogBaseItem : public TStoredObject {
 constexpr uint32_t ChunkKindBit(TChunkKind kind) { return 1u << kind; }
 inline constexpr uint32_t kAllChunkKinds = ~0u;
 
+// False when the record's class is known to bind no field of those kinds
+// (once a record of the class has been read); true otherwise.
+bool MayBindKinds(const TCatalogBaseItem& record, uint32_t kinds);
+
 // Calls `visit` for each id from 1 to 999 that the record binds, in ascending
 // order, with the binding (`reading` as for BindChunk); with `kinds`, only for
 // those bound to one of those kinds.
