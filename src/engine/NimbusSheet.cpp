@@ -1,5 +1,6 @@
 #include "engine/NimbusSheet.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -438,7 +439,18 @@ void TNimbusBoard::DrawSheet(int32_t x, int32_t y, const TRect& srcRect, TNimbus
     for (int32_t row = 0; row < b.h; ++row) {
       const uint8_t* s = sheet.RowPointer(b.sy + row) + b.sx;
       uint16_t* d = Row(b.dy + row) + b.dx;
-      for (int32_t i = 0; i < b.w; ++i) put<decltype(transparent)::value, decltype(blend)::value>(d + i, s[i], ink);
+      int32_t i = 0;
+      if constexpr (!decltype(transparent)::value && !decltype(blend)::value) {
+        // Opaque: four pixels a store (the title and panoramas cover the
+        // screen every frame); the first pixel is the lowest address.
+        static_assert(std::endian::native == std::endian::little);
+        for (; i + 4 <= b.w; i += 4) {
+          const uint64_t four = uint64_t{ink.table[s[i]]} | uint64_t{ink.table[s[i + 1]]} << 16 |
+                                uint64_t{ink.table[s[i + 2]]} << 32 | uint64_t{ink.table[s[i + 3]]} << 48;
+          std::memcpy(d + i, &four, sizeof four);
+        }
+      }
+      for (; i < b.w; ++i) put<decltype(transparent)::value, decltype(blend)::value>(d + i, s[i], ink);
     }
   });
 }
