@@ -36,6 +36,8 @@ struct FluidLibrary {
 #define VELDRA_FLUID_POINTER(name) decltype(&::name) name = nullptr;
   VELDRA_FLUID_FUNCTIONS(VELDRA_FLUID_POINTER)
 #undef VELDRA_FLUID_POINTER
+  // libgomp's, which FluidSynth links; nullptr without it.
+  void (*omp_set_num_threads)(int) = nullptr;
 };
 
 // The library, loaded once; nullptr (and told once) when it cannot be.
@@ -49,11 +51,7 @@ const FluidLibrary* fluidLibrary() {
     VELDRA_FLUID_FUNCTIONS(VELDRA_FLUID_LOOKUP)
 #undef VELDRA_FLUID_LOOKUP
     if (complete) {
-      // FluidSynth loads a sound font's samples in OpenMP tasks, and libgomp's
-      // workers spin for a while after each parallel region, one per core. A
-      // team of one (the loading thread alone) starts no workers.
-      using SetThreads = void (*)(int);
-      if (auto set = reinterpret_cast<SetThreads>(dlsym(handle, "omp_set_num_threads"))) set(1);
+      f.omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
       return &f;
     }
     std::fprintf(stderr, "veldra: cannot load FluidSynth (%s); MIDI music is silent\n", handle ? "incomplete" : dlerror());
@@ -163,6 +161,11 @@ class FluidMidiOut : public MidiOut, public AudioSource {
   void openSynth(const std::string& soundFont) {
     fl_ = fluidLibrary();
     if (!fl_) return;
+    // FluidSynth loads a sound font's samples in OpenMP tasks, and libgomp's
+    // workers spin for a while after each parallel region, one per core. A
+    // team of one (this thread alone; the setting is the thread's own) starts
+    // no workers.
+    if (fl_->omp_set_num_threads) fl_->omp_set_num_threads(1);
     fl_->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
     fl_->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
     settings_ = fl_->new_fluid_settings();
