@@ -6,6 +6,7 @@
 
 #include "data/DataBaseObj.h"
 #include "platform/FileLookup.h"
+#include "SyntheticGame.h"
 
 namespace veldra {
 namespace {
@@ -98,6 +99,43 @@ void BM_LoadSynthetic2MbDataBase(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(loaded.back()->CommonEvents.Count()) * 201;
 }
 BENCHMARK(BM_LoadSynthetic2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+
+// What start-up does with the database: read it into a database that holds
+// nothing yet and judge the code page of its text. Target: 15 ms. Before the
+// rounds, the database read is written again and must give the same bytes.
+void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
+  static const std::vector<uint8_t> bytes = SyntheticGameDataBase(2200 * 1024);  // made once for all repetitions
+  static const bool writesBack = [] {
+    TLcfDataBase dataBase;
+    ReadStream in(bytes);
+    dataBase.LoadFromStream(in);
+    WriteStream out;
+    dataBase.SaveToStream(out);
+    return out.Bytes() == bytes;
+  }();
+  if (!writesBack) return state.SkipWithError("the database read and written again differs");
+  // As in BM_LoadSynthetic2MbDataBase, no round frees what an earlier one made.
+  std::vector<std::unique_ptr<TLcfDataBase>> kept;
+  std::string encoding;
+  for (auto _ : state) {
+    auto loaded = std::make_unique<TLcfDataBase>();
+    ReadStream in(bytes);
+    loaded->LoadFromStream(in);
+    encoding = GuessGameEncoding(*loaded);
+    state.PauseTiming();
+    kept.push_back(std::move(loaded));
+    state.ResumeTiming();
+  }
+  TLcfDataBase& loaded = *kept.back();
+  if (encoding != "CP932") state.SkipWithError(("judged " + encoding + ", not CP932").c_str());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.counters["cells"] = 0;
+  for (auto& animation : loaded.Animations.Items())
+    for (auto& frame : static_cast<TLcfAnimationItem&>(*animation).Frames.Items())
+      state.counters["cells"] += static_cast<TLcfAnimationPatternItem&>(*frame).Cells.Count();
+  state.counters["MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
+}
+BENCHMARK(BM_StartSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace veldra

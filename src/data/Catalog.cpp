@@ -1,6 +1,10 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace veldra {
 
@@ -45,6 +49,72 @@ bool readField(TCatalogVarData& var, ReadStream& s, size_t length) {
       return false;
   }
   return true;
+}
+
+// An id a record class binds, with the kind bound to it (ckNone: not known).
+struct TChunkSlot {
+  int16_t Id;
+  TChunkKind Kind;
+};
+
+struct TRecentClass {
+  const std::type_info* Type = nullptr;
+  const std::vector<TChunkSlot>* Slots = nullptr;
+};
+
+// By the address of the class's type_info: a class with two of them (across
+// shared libraries) is only found twice.
+std::mutex gClassesMutex;
+std::unordered_map<const std::type_info*, std::unique_ptr<const std::vector<TChunkSlot>>> gClasses;
+
+// Records come in runs of a few classes (a list's items, their nested ones):
+// the classes met last on this thread spare most look-ups of the map.
+thread_local std::array<TRecentClass, 16> tRecent;
+thread_local size_t tNextRecent = 0;
+
+const std::vector<TChunkSlot>* remember(const std::type_info& type, const std::vector<TChunkSlot>* slots) {
+  tRecent[tNextRecent] = {&type, slots};
+  tNextRecent = (tNextRecent + 1) % tRecent.size();
+  return slots;
+}
+
+// The ids the record's class binds, once a record of the class has been read; nullptr before.
+const std::vector<TChunkSlot>* knownChunkSlots(const TCatalogBaseItem& record) {
+  if (!record.BindsLikeItsClass()) return nullptr;
+  const std::type_info& type = typeid(record);
+  for (const TRecentClass& r : tRecent)
+    if (r.Type == &type) return r.Slots;
+  std::lock_guard lock(gClassesMutex);
+  auto it = gClasses.find(&type);
+  return it == gClasses.end() ? nullptr : remember(type, it->second.get());
+}
+
+// Binds every id of the record, which is about to be read (and is cleared
+// afterwards): with `reading` false, then with true those that are not bound.
+void learnChunkSlots(TCatalogBaseItem& record) {
+  auto slots = std::make_unique<std::vector<TChunkSlot>>();
+  TCatalogVarData var;
+  for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
+    var.Kind = ckNone;
+    record.BindChunk(id, var, false);
+    if (var.Kind == ckNone) record.BindChunk(id, var, true);
+    if (var.Kind != ckNone) slots->push_back({static_cast<int16_t>(id), var.Kind});
+  }
+  std::lock_guard lock(gClassesMutex);
+  auto& known = gClasses[&typeid(record)];
+  if (!known) known = std::move(slots);
+}
+
+// The ids worth binding when writing or visiting the record: its class's, or
+// every id up to 999 while no record of the class has been read.
+const std::vector<TChunkSlot>& chunkSlots(const TCatalogBaseItem& record) {
+  static const std::vector<TChunkSlot> everyId = [] {
+    std::vector<TChunkSlot> all;
+    for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) all.push_back({static_cast<int16_t>(id), ckNone});
+    return all;
+  }();
+  const std::vector<TChunkSlot>* known = knownChunkSlots(record);
+  return known ? *known : everyId;
 }
 
 void writeKept(const TKeptChunk& chunk, WriteStream& s) {
@@ -101,6 +171,10 @@ void TCatalogBaseItem::Assign(TCatalogBaseItem& source) {
 
 void TCatalogBaseItem::LoadFromStream(ReadStream& s) {
   Clear();
+  if (BindsLikeItsClass() && !knownChunkSlots(*this)) {
+    learnChunkSlots(*this);
+    Clear();
+  }
   KeptChunks.clear();
   TCatalogVarData var;
   for (;;) {
@@ -151,7 +225,8 @@ void TCatalogBaseItem::SettleKeptChunks() {
 void TCatalogBaseItem::SaveToStream(WriteStream& s) {
   TCatalogVarData var;
   auto kept = KeptChunks.begin();
-  for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
+  for (const TChunkSlot& slot : chunkSlots(*this)) {
+    const int32_t id = slot.Id;
     for (; kept != KeptChunks.end() && kept->Id < id; ++kept) writeKept(*kept, s);
     if (kept != KeptChunks.end() && kept->Id == id) {
       const TKeptChunk& chunk = *kept++;
@@ -179,13 +254,20 @@ void TCatalogBaseItem::KeepChunk(int32_t id, std::vector<uint8_t> bytes) {
     KeptChunks.insert(at, TKeptChunk{id, std::move(bytes), false, {}});
 }
 
+bool MayBindKinds(const TCatalogBaseItem& record, uint32_t kinds) {
+  const std::vector<TChunkSlot>* known = knownChunkSlots(record);
+  return !known || std::any_of(known->begin(), known->end(),
+                               [&](const TChunkSlot& slot) { return (kinds & ChunkKindBit(slot.Kind)) != 0; });
+}
+
 void VisitFields(TCatalogBaseItem& record, bool reading,
-                 const std::function<void(int32_t id, TCatalogVarData& var)>& visit) {
+                 const std::function<void(int32_t id, TCatalogVarData& var)>& visit, uint32_t kinds) {
   TCatalogVarData var;
-  for (int32_t id = 1; id <= kMaxWrittenChunkId; ++id) {
+  for (const TChunkSlot& slot : chunkSlots(record)) {
+    if (slot.Kind != ckNone && !(kinds & ChunkKindBit(slot.Kind))) continue;
     var.Kind = ckNone;
-    record.BindChunk(id, var, reading);
-    if (var.Kind != ckNone) visit(id, var);
+    record.BindChunk(slot.Id, var, reading);
+    if (var.Kind != ckNone && (kinds & ChunkKindBit(var.Kind))) visit(slot.Id, var);
   }
 }
 

@@ -206,7 +206,15 @@ class TCatalogBaseItem : public TStoredObject {
   // Binds the field stored under `id`, or leaves `var` unbound. `reading` is
   // true while loading; while saving a class may leave out fields not worth
   // writing. Binding with `reading` false must not change the record.
+  // The ids bound with either `reading` (with `reading` true those not bound
+  // with false), and the kind bound to each, are the same for every record of
+  // the class, whatever it holds: they are found once per class, on the first
+  // record read, and only they are bound again when writing and visiting.
+  // Binding with `reading` true may change the record only in ways Clear undoes.
   virtual void BindChunk(int32_t id, TCatalogVarData& var, bool reading) = 0;
+  // False for a class whose records each bind ids of their own (shaped at run
+  // time): every id is tried for them, and nothing is learnt of the class.
+  virtual bool BindsLikeItsClass() const { return true; }
   // Resets every field to its default. Each class's constructor calls its own.
   virtual void Clear() {}
   // Copies by writing the source and reading it back.
@@ -229,10 +237,20 @@ class TCatalogBaseItem : public TStoredObject {
   bool WritesKeptChunk(const TKeptChunk& chunk);
 };
 
+// A set of kinds for VisitFields.
+constexpr uint32_t ChunkKindBit(TChunkKind kind) { return 1u << kind; }
+inline constexpr uint32_t kAllChunkKinds = ~0u;
+
+// False when the record's class is known to bind no field of those kinds
+// (once a record of the class has been read); true otherwise.
+bool MayBindKinds(const TCatalogBaseItem& record, uint32_t kinds);
+
 // Calls `visit` for each id from 1 to 999 that the record binds, in ascending
-// order, with the binding (`reading` as for BindChunk).
+// order, with the binding (`reading` as for BindChunk); with `kinds`, only for
+// those bound to one of those kinds.
 void VisitFields(TCatalogBaseItem& record, bool reading,
-                 const std::function<void(int32_t id, TCatalogVarData& var)>& visit);
+                 const std::function<void(int32_t id, TCatalogVarData& var)>& visit,
+                 uint32_t kinds = kAllChunkKinds);
 
 // A record kept in a keyed list.
 class TCatalogItem : public TCatalogBaseItem {

@@ -90,19 +90,35 @@ void TLcfDataBase::SaveToStream(WriteStream& s) {
   }
 }
 
+namespace {
+
+// The kinds that are or may hold text.
+constexpr uint32_t kTextKinds = ChunkKindBit(ckString) | ChunkKindBit(ckList) | ChunkKindBit(ckRecord);
+
+void forEachStringOfRecord(TCatalogBaseItem& record, const std::function<void(const std::string&)>& visit) {
+  // Only the ids that may hold text are bound: a record of numbers costs nothing.
+  VisitFields(
+      record, false,
+      [&](int32_t, TCatalogVarData& var) {
+        if (var.Kind == ckString) visit(var.String());
+        else ForEachString(var.Object(), visit);
+      },
+      kTextKinds);
+}
+
+}  // namespace
+
 void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit) {
   // Command lists are the bulk of a database: read their lines directly.
   if (auto* script = dynamic_cast<TLcfEventScriptList*>(&object)) {
     for (int32_t i = 0; i < script->Count(); ++i) visit(script->GetLine(i).String);
-    return;
-  }
-  if (auto* list = dynamic_cast<TCatalog*>(&object)) {
-    for (auto& item : list->Items()) ForEachString(*item, visit);
+  } else if (auto* list = dynamic_cast<TCatalog*>(&object)) {
+    // The items of a list are all of one class: one without text (animation
+    // cells) is passed over at once.
+    if (list->Count() == 0 || !MayBindKinds(*list->GetItem(0), kTextKinds)) return;
+    for (auto& item : list->Items()) forEachStringOfRecord(*item, visit);
   } else if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) {
-    VisitFields(*record, false, [&](int32_t, TCatalogVarData& var) {
-      if (var.Kind == ckString) visit(var.String());
-      else if (var.Kind == ckList || var.Kind == ckRecord) ForEachString(var.Object(), visit);
-    });
+    forEachStringOfRecord(*record, visit);
   }
 }
 
@@ -114,8 +130,9 @@ bool isAscii(const std::string& text) {
 
 // uchardet has too little to go on below this many bytes of text that is not ASCII.
 constexpr size_t kLeastForGuess = 32;
-// and enough at this many.
-constexpr size_t kMostForGuess = 256 * 1024;
+// and enough at this many (its time grows with the sample: 32 KB take about
+// 2 ms).
+constexpr size_t kMostForGuess = 32 * 1024;
 
 }  // namespace
 
@@ -131,10 +148,15 @@ std::string GuessTextEncoding(const std::vector<TStoredObject*>& objects) {
     ForEachString(*object, [&](const std::string& text) {
       if (!isAscii(text)) texts.push_back(&text);
     });
-  auto validIn = [&](const char* codePage) {
-    return std::all_of(texts.begin(), texts.end(),
-                       [&](const std::string* t) { return platform::DecodeToUtf8(*t, codePage).has_value(); });
-  };
+  // Each text followed by a line break: valid exactly when every text is, in
+  // any of the code pages (a line break never ends a character begun before
+  // it), and converted at once rather than text by text.
+  std::string joined;
+  for (const std::string* t : texts) {
+    joined += *t;
+    joined += '\n';
+  }
+  auto validIn = [&](const char* codePage) { return platform::DecodeToUtf8(joined, codePage).has_value(); };
   const std::string kit = validIn("CP932") ? "CP932" : "CP1252";
   if (!platform::ExtensionsOn()) return kit;
   // uchardet's answer is taken when there is enough text for it, every string

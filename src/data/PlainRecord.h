@@ -20,6 +20,7 @@ class TPlainRecord : public TCatalogItem {
  public:
   TPlainRecord(int32_t id, std::shared_ptr<const TPlainShape> shape);
   void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override;
+  bool BindsLikeItsClass() const override { return false; }  // each binds its shape's ids
   // Every field back to the starting value of the record it copies; lists empty.
   void Clear() override;
 

@@ -1,5 +1,6 @@
 #include "engine/NimbusSheet.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -69,6 +70,13 @@ struct Ink {
 
 template <bool kTransparent, bool kBlend>
 inline void put(uint16_t* p, uint8_t index, const Ink& ink) {
+  if constexpr (kTransparent && !kBlend) {
+    // Without a branch: tiles and pictures mix both kinds of pixel in no
+    // pattern a branch predictor learns.
+    const auto keep = static_cast<uint16_t>(-static_cast<int32_t>(index == 0));  // all ones over index 0
+    *p = static_cast<uint16_t>((*p & keep) | (ink.table[index] & ~keep));
+    return;
+  }
   if constexpr (kTransparent)
     if (index == 0) return;
   if constexpr (kBlend)
@@ -438,7 +446,26 @@ void TNimbusBoard::DrawSheet(int32_t x, int32_t y, const TRect& srcRect, TNimbus
     for (int32_t row = 0; row < b.h; ++row) {
       const uint8_t* s = sheet.RowPointer(b.sy + row) + b.sx;
       uint16_t* d = Row(b.dy + row) + b.dx;
-      for (int32_t i = 0; i < b.w; ++i) put<decltype(transparent)::value, decltype(blend)::value>(d + i, s[i], ink);
+      int32_t i = 0;
+      if constexpr (!decltype(blend)::value) {
+        // Four pixels a store (the title, panoramas and tiles cover the screen
+        // every frame); the first pixel is the lowest address.
+        static_assert(std::endian::native == std::endian::little);
+        for (; i + 4 <= b.w; i += 4) {
+          uint64_t four = uint64_t{ink.table[s[i]]} | uint64_t{ink.table[s[i + 1]]} << 16 |
+                          uint64_t{ink.table[s[i + 2]]} << 32 | uint64_t{ink.table[s[i + 3]]} << 48;
+          if constexpr (decltype(transparent)::value) {
+            // All ones over the pixels of index 0, which keep what is under them.
+            const uint64_t keep = (uint64_t{s[i] == 0} * 0xFFFF) | (uint64_t{s[i + 1] == 0} * 0xFFFF) << 16 |
+                                  (uint64_t{s[i + 2] == 0} * 0xFFFF) << 32 | (uint64_t{s[i + 3] == 0} * 0xFFFF) << 48;
+            uint64_t under;
+            std::memcpy(&under, d + i, sizeof under);
+            four = (under & keep) | (four & ~keep);
+          }
+          std::memcpy(d + i, &four, sizeof four);
+        }
+      }
+      for (; i < b.w; ++i) put<decltype(transparent)::value, decltype(blend)::value>(d + i, s[i], ink);
     }
   });
 }

@@ -289,6 +289,13 @@ void TLcfgPictureItem::Draw(TNimbusBoard& board, const TLcfgScreen& screen) {
   const auto angle = static_cast<uint8_t>(roundToInt(std::fmod(finiteOr(RotationAngle, 0), 256.0)));
   const int32_t amplitude = roundWithin(finiteOr(EffectPower, 0) * 4, -kFarAway, kFarAway);
   const TRect whole = upper_.Bounds();
+  if (UseTransparentColour && Effect == peNone && angle == 0 && zoom == 1) {
+    // Unturned and at its own size, each half is drawn from the sheet that holds it.
+    const int32_t left = cx - halfWidth, top = cy - halfHeight, middle = upper_.Height() / 2;
+    board.DrawSheet(left, top, {0, 0, whole.Right, middle}, upper_);
+    board.DrawSheet(left, top + middle, {0, middle, whole.Right, whole.Bottom}, lower_);
+    return;
+  }
   for (int32_t i = 0; i < (UseTransparentColour ? 2 : 1); ++i) {
     TNimbusSheet& sheet = *sheets[i];
     if (Effect == peNone && angle == 0)

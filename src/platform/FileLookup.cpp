@@ -119,10 +119,18 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw EFileOpenError(path);
   try {
-    // A folder opens, but fails on the first read.
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw EFileOpenError(path);
-    return bytes;
+    // A folder opens, but fails on the first read. Read in large steps: byte
+    // by byte, a database of some megabytes took milliseconds.
+    constexpr size_t kStep = 1 << 20;
+    std::vector<uint8_t> bytes;
+    for (;;) {
+      const size_t had = bytes.size();
+      bytes.resize(had + kStep);
+      in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(kStep));
+      bytes.resize(had + static_cast<size_t>(in.gcount()));
+      if (in.bad()) throw EFileOpenError(path);
+      if (!in) return bytes;
+    }
   } catch (const std::ios_base::failure&) {
     throw EFileOpenError(path);
   }

@@ -546,6 +546,56 @@ class TopLevelWalker : public TStoredObject {
   int Unchanged = 0;
 };
 
+// Each class's ids are found once, on the first record read; they must serve
+// every later record of the class, whatever it holds: a field written only
+// when it holds something, and ids bound only when reading.
+class TSometimesWritten : public TCatalogItem {
+ public:
+  explicit TSometimesWritten(int32_t id = 0) : TCatalogItem(id) {}
+  int32_t Level = 0;
+  std::vector<uint8_t> Flags;
+  std::map<int32_t, std::vector<uint8_t>> Other;  // any other id, as read
+  void Clear() override {
+    Level = 0;
+    Flags.clear();
+    Other.clear();
+  }
+  void BindChunk(int32_t id, TCatalogVarData& var, bool reading) override {
+    if (id == 1) return var.BindInt("Level", Level);
+    if (id == 2) {
+      if (reading || !Flags.empty()) var.BindBlock("Flags", Flags);
+      return;
+    }
+    if (reading) return var.BindBlock("Other", Other[id]);
+    if (auto it = Other.find(id); it != Other.end()) var.BindBlock("Other", it->second);
+  }
+};
+
+TEST(Catalog, TheIdsOfAClassServeEveryRecordOfIt) {
+  // The first record read holds neither flags nor other chunks.
+  TCatalogOf<TSometimesWritten> first;
+  load(first, bytesOf({1, 1, 1, 1, 5, 0}));
+  EXPECT_EQ(save(first), bytesOf({1, 1, 1, 1, 5, 0}));
+  TCatalogOf<TSometimesWritten> later;
+  const Bytes stored = bytesOf({2, 1, 2, 2, 1, 0, 7, 1, 9, 0, 2, 1, 1, 3, 40, 1, 8, 0});
+  load(later, stored);
+  EXPECT_EQ(save(later), stored);
+  later.Find(2)->Flags = {4, 4};
+  later.Find(2)->Other[300] = {6};
+  EXPECT_EQ(save(later), bytesOf({2, 1, 2, 2, 1, 0, 7, 1, 9, 0, 2, 1, 1, 3, 2, 2, 4, 4, 40, 1, 8, 0x82, 0x2C, 1, 6, 0}));
+}
+
+TEST(Catalog, VisitFieldsOfChosenKinds) {
+  TSample s;
+  std::vector<int32_t> strings, chosen;
+  VisitFields(s, false, [&](int32_t id, TCatalogVarData& var) {
+    if (var.Kind == ckString) strings.push_back(id);
+  });
+  VisitFields(s, false, [&](int32_t id, TCatalogVarData&) { chosen.push_back(id); }, ChunkKindBit(ckString));
+  EXPECT_FALSE(strings.empty());
+  EXPECT_EQ(chosen, strings);
+}
+
 TEST(Catalog, RealDataFilesWalkAsChunkTrees) {
   VELDRA_REQUIRE_FIXTURES();
   namespace fs = std::filesystem;

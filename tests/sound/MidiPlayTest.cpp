@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <thread>
@@ -390,6 +391,50 @@ TEST(MidiPlayRender, LoopingSongIsAudibleThroughTheSynthesizer) {
     }
     EXPECT_GT(std::sqrt(sum / frames), 0.01) << "window " << window;
   }
+}
+
+// The sound font loads beside the start-up; what is heard must not depend on
+// when that ended: a song started at once and one started after the loading
+// had long ended sound the same, silence before them included.
+TEST(MidiPlayRender, TheSoundDoesNotDependOnWhenTheSoundFontLoaded) {
+  auto settings = platform::CreateMemorySettingsStore();
+  settings->WriteString("Audio", "SoundFont", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+  if (platform::FindSoundFont(*settings).empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+  test::TempFolder folder;
+  SmfTrack track;
+  track.Event(0, {0xC0, 0});
+  for (int key : {60, 64, 67}) track.Event(0, noteOn(0, key)).Event(240, {0x80, static_cast<uint8_t>(key), 0});
+  track.EndOfTrack(0);
+  test::WriteFile(folder.Path() + "song.mid", BuildSmf(480, {track}));
+  auto render = [&](bool late) {
+    struct ManualClock : platform::Clock {
+      uint32_t Now = 0;
+      uint32_t ElapsedMs() override { return Now; }
+      void SleepMs(uint32_t ms) override { Now += ms; }
+    } clock;
+    const std::string wav = folder.Path() + (late ? "late.wav" : "early.wav");
+    {
+      auto device = platform::CreateHeadlessAudioDevice(clock);
+      device->AttachWavWriter(wav);
+      TMidiPlayer player(platform::CreateMidiOut(*device, *settings));
+      if (late) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      for (int ms = 0; ms < 1200; ms += 10) {
+        if (ms == 100) {
+          player.LoadFile(folder.Path() + "song.mid");
+          player.Play();
+        }
+        clock.SleepMs(10);
+        device->Update();
+      }
+    }
+    std::ifstream in(wav, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::vector<char> early = render(false);
+  ASSERT_EQ(early.size(), 44u + 12 * platform::kMixRate / 10 * 4);
+  EXPECT_TRUE(early == render(true));
+  // Audible once the song has started.
+  EXPECT_TRUE(std::any_of(early.begin() + 44 + platform::kMixRate / 5 * 4, early.end(), [](char c) { return c != 0; }));
 }
 
 }  // namespace
