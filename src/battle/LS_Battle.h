@@ -273,7 +273,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   std::vector<int32_t> readyQueue_;
   std::deque<TLcfgUnitItem*> actionQueue_;
   int32_t chosenIndex_ = -1;
-  int32_t slideSteps_ = 0;      // steps of the window slide left
+  int32_t slideSteps_ = 0;      // steps of the window slide still to go
   int32_t slideDirection_ = 0;  // -1 left, 1 right
   int32_t flashedIndex_ = -1;   // the actor under the status cursor that flashes, -1 none
   int32_t flashAge_ = 0;        // frames since the cursor came to it

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kRowTerm = 119;
 constexpr int32_t kGreyed = 3;
-// The party command leaves the screen to the left in nine steps of 8 pixels.
+// The windows slide 72 pixels, in nine steps of 8, one a frame.
 constexpr int32_t kSlideSteps = 9, kSlidePixels = 8;
 // The flash of the actor under the status cursor, renewed every 30 frames.
 constexpr int32_t kSelectedFlashEvery = 30;
