@@ -29,7 +29,7 @@ constexpr int32_t kFirstStrikeTerm = 2, kVictoryTerm = 5, kDefeatTerm = 6, kExpT
 // What the scene does not show yet, told once per battle in the trace.
 constexpr char kNotBuiltNote[] =
     "battle: the actors do not step toward their targets, missiles fly straight to every target, the afterimage is "
-    "not drawn; the windows do not slide; "
+    "not drawn, skills are cast with the Skill pose and not their own; "
     "level-up lines show in the battle message window";
 
 const char* resultName(int32_t result) {
@@ -78,6 +78,9 @@ void TLcfBattleScene::resetScene() {
   readyQueue_.assign(4, -1);
   actionQueue_.clear();
   chosenIndex_ = -1;
+  slideSteps_ = slideDirection_ = 0;
+  flashedIndex_ = -1;
+  flashAge_ = 0;
   step_ = inCommand;
   pending_.Reset();
   pendingCommand_ = 0;
@@ -115,6 +118,7 @@ void TLcfBattleScene::Update() {
       if (endState_ == 0 && defeatPending_) defeat();
       if (endState_ == 0 && victoryPending_) victory();
     }
+    if (slideSteps_ > 0) return slideWindows();
     switch (phase_) {
       case 0: partyCommandInput(); break;
       case 1:
@@ -288,6 +292,7 @@ void TLcfBattleScene::frameUpdate() {
                                                               &skills_, &items_, &actors_})
         w->Update();
     }
+    flashSelectedActor();
   } else if (endState_ == 2) {
     status_.Update();
   }

@@ -126,6 +126,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   const std::vector<int32_t>& ReadyQueue() const { return readyQueue_; }
   const TLcfBattleMessageWindow& MessageWindow() const { return message_; }
   const TLcfBattleConditionLine& ConditionLine() const { return conditionLine_; }
+  const TLcfBattleStatusWindow& StatusWindow() const { return status_; }
+  const TLcfBattleListWindow& PartyCommandWindow() const { return partyCommand_; }
 
   // What the last completed actor command aims at; troop events read them.
   int32_t LastTargetKind = 0;
@@ -226,6 +228,12 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   void chooseFromReadyQueue();
   void backToPartyCommand();
   void partyCommandInput();
+  // The party command and the status window slide one step a frame: left as
+  // the fight begins, back right when the player returns to the command.
+  void startSlide(int32_t direction);
+  void slideWindows();
+  // In the alternative and gauge layouts the actor under the status cursor flashes.
+  void flashSelectedActor();
   void commandInput();
   void openCommandWindow();
   void openSkillWindow(int32_t command);
@@ -265,6 +273,10 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   std::vector<int32_t> readyQueue_;
   std::deque<TLcfgUnitItem*> actionQueue_;
   int32_t chosenIndex_ = -1;
+  int32_t slideSteps_ = 0;      // steps of the window slide still to go
+  int32_t slideDirection_ = 0;  // -1 left, 1 right
+  int32_t flashedIndex_ = -1;   // the actor under the status cursor that flashes, -1 none
+  int32_t flashAge_ = 0;        // frames since the cursor came to it
   TInputStep step_ = inCommand;
   TInputStep targetReturn_ = inCommand;  // where cancel in a target list goes
   TLcfgUnitActItem pending_;             // the action being entered

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int32_t kRowTerm = 119;
 constexpr int32_t kGreyed = 3;
+// The windows slide 72 pixels, in nine steps of 8, one a frame.
+constexpr int32_t kSlideSteps = 9, kSlidePixels = 8;
+// The flash of the actor under the status cursor, renewed every 30 frames.
+constexpr int32_t kSelectedFlashEvery = 30;
 
 }  // namespace
 
@@ -174,8 +178,43 @@ void TLcfBattleScene::chooseFromReadyQueue() {
 void TLcfBattleScene::backToPartyCommand() {
   PlaySystemSound(ssCancel);
   status_.SetCursorVisible(false);
-  openPartyCommand();
+  openPartyCommand();  // with the escape line as it stands now
+  partyCommand_.X -= kSlideSteps * kSlidePixels;
+  partyCommand_.SetActive(false);
   phase_ = 0;
+  startSlide(1);
+}
+
+void TLcfBattleScene::startSlide(int32_t direction) {
+  slideDirection_ = direction;
+  slideSteps_ = kSlideSteps;
+  slideWindows();
+}
+
+void TLcfBattleScene::slideWindows() {
+  partyCommand_.X += slideDirection_ * kSlidePixels;
+  status_.X += slideDirection_ * kSlidePixels;
+  if (--slideSteps_ > 0) return;
+  if (slideDirection_ < 0) {
+    partyCommand_.Release();
+    phase_ = 1;
+  } else if (partyCommand_.IsOpen()) {
+    partyCommand_.SetActive(true);
+  }
+}
+
+void TLcfBattleScene::flashSelectedActor() {
+  if (layout_ == 0 || !status_.Active || !status_.CursorVisible) {
+    flashedIndex_ = -1;
+    return;
+  }
+  if (status_.CursorIndex != flashedIndex_) {
+    flashedIndex_ = status_.CursorIndex;
+    flashAge_ = 0;
+  } else if (++flashAge_ % kSelectedFlashEvery != 0) {
+    return;
+  }
+  if (TLcfgPlayerItem* actor = host_.Party().MemberAt(flashedIndex_)) actor->SetFlash(31, 31, 16, 24, 31);
 }
 
 void TLcfBattleScene::chooseActor(int32_t index) {
@@ -200,8 +239,12 @@ void TLcfBattleScene::chooseActor(int32_t index) {
 void TLcfBattleScene::partyCommandInput() {
   auto fight = [&](bool automatic) {
     rules_->AutoMode = automatic;
-    partyCommand_.Release();
-    phase_ = 1;
+    if (layout_ == 0) {
+      phase_ = 1;
+      return;
+    }
+    partyCommand_.SetActive(false);
+    startSlide(-1);
   };
   if (layout_ == 0) return fight(false);
   if (!partyCommand_.IsReady() || !decisionPressed()) return;

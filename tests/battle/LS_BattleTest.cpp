@@ -439,6 +439,77 @@ TEST_F(BattleScene, TheAlternativeAndGaugeLayoutsAskForTheFightFirst) {
   }
 }
 
+// Outside the traditional layout the party command and the status window
+// slide 72 pixels to the left, 8 a frame, once the fight is chosen, and back
+// when the player cancels from the status window; meanwhile the actor under
+// the status cursor flashes as the cursor comes to it and every 30 frames.
+TEST_F(BattleScene, TheWindowsSlideAsideForTheFightAndBackAndTheSelectedActorFlashes) {
+  struct Step {
+    int32_t StatusX, CommandX;  // CommandX of a closed party command: kClosed
+    int32_t Phase;
+    bool CommandActive;
+  };
+  constexpr int32_t kClosed = 1000;
+  const std::vector<Step> aside = {{68, -8, 0, false},  {60, -16, 0, false}, {52, -24, 0, false},
+                                   {44, -32, 0, false}, {36, -40, 0, false}, {28, -48, 0, false},
+                                   {20, -56, 0, false}, {12, -64, 0, false}, {4, kClosed, 1, false}};
+  const std::vector<Step> back = {{12, -64, 0, false}, {20, -56, 0, false}, {28, -48, 0, false},
+                                  {36, -40, 0, false}, {44, -32, 0, false}, {52, -24, 0, false},
+                                  {60, -16, 0, false}, {68, -8, 0, false},  {76, 0, 0, true}};
+  for (int32_t layout : {1, 2}) {
+    SCOPED_TRACE(layout);
+    const_cast<TLcfDataBase&>(GameDataBase()).BattleSettings.Layout = layout;
+    startEvent(eventBattle(kGolemTroop, 0, true, false));
+    for (int32_t i = 0; i < 200 && !battle().PartyCommandWindow().IsReady(); ++i) frames(1);
+    ASSERT_TRUE(battle().PartyCommandWindow().IsReady());
+    battle().MonstersMayAct = false;
+    ASSERT_GE(party().MemberCount(), 2);
+    for (int32_t i = 0; i < 2; ++i) party().MemberAt(i)->Gauge = kFullGauge;
+    EXPECT_EQ(battle().StatusWindow().X, 76);
+
+    // The key held for a frame is taken in the next one, the first step.
+    auto expectSlide = [&](const std::vector<Step>& steps, int key) {
+      frames(1, {key});
+      for (size_t k = 0; k < steps.size(); ++k) {
+        SCOPED_TRACE(k);
+        frames(1);
+        const TLcfBattleListWindow& command = battle().PartyCommandWindow();
+        EXPECT_EQ(battle().StatusWindow().X, steps[k].StatusX);
+        EXPECT_EQ(command.IsOpen() ? command.X : kClosed, steps[k].CommandX);
+        EXPECT_EQ(battle().Phase(), steps[k].Phase);
+        EXPECT_EQ(command.Active, steps[k].CommandActive);
+      }
+    };
+    expectSlide(aside, vk::kReturn);
+
+    // The status window takes the first ready actor, who flashes at once.
+    frames(1);
+    ASSERT_TRUE(battle().StatusWindow().Active);
+    const int32_t first = battle().StatusWindow().CursorIndex;
+    const TLcfgPlayerItem& selected = *party().MemberAt(first);
+    EXPECT_EQ(std::vector<int32_t>({selected.FlashRed, selected.FlashGreen, selected.FlashBlue}),
+              std::vector<int32_t>({31, 31, 16}));
+    EXPECT_EQ(selected.FlashStrength, 24);
+    frames(29);
+    EXPECT_LT(selected.FlashStrength, 24);
+    frames(1);
+    EXPECT_EQ(selected.FlashStrength, 24);
+    frames(1, {vk::kDown});  // to the other ready actor
+    frames(1);
+    const TLcfgPlayerItem& other = *party().MemberAt(battle().StatusWindow().CursorIndex);
+    ASSERT_NE(&other, &selected);
+    EXPECT_EQ(other.FlashStrength, 24);
+
+    expectSlide(back, vk::kEscape);
+    EXPECT_FALSE(battle().StatusWindow().Active);
+
+    for (int32_t i = 0; i < battle().Rules()->Troop.Size(); ++i) battle().Rules()->Troop.MonsterAt(i).LoseHp(1000000, true);
+    untilTheMap({});
+    ASSERT_EQ(GameSystem().Scene, kSceneField);
+    frames(10);
+  }
+}
+
 TEST_F(BattleScene, AConditionArmourImposesForTheBattleOnlyEndsWithIt) {
   TLcfDataBase& db = const_cast<TLcfDataBase&>(GameDataBase());
   TLcfStatusItem& guarded = db.Conditions.Obtain(2);
