@@ -23,9 +23,9 @@
 
 namespace veldra {
 
+class TBattleEventHost;
 class TLcfBattleEventTrigger;
 class TLcfgCharacter;
-class TLcfgMonsterItem;
 class TLcfgUnitItem;
 
 
@@ -148,8 +148,15 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   bool executeMapCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
   // The commands on actors (experience to equipment, names, graphics).
   bool executeActorCommand(const TLcfEventScriptLine& line);
+  // The battle's own commands (LGD_ScripterBattle.cpp). Every interpreter
+  // carries them out on the battle as it stands: outside a battle the troop
+  // is empty and there is no scene to flee, abort or show anything.
+  bool executeBattleCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
+  void showBattleAnimation(const TLcfEventScriptLine& line);
+  void forceFlee(const TLcfEventScriptLine& line);
+  bool battleBranchHolds(const TLcfEventScriptLine& line);
   // A code that was passed over: one trace note per code and run, except for
-  // structural lines and the battle's own codes outside battle.
+  // structural lines.
   void noteNotCarriedOut(int32_t code);
   // The hand-overs to the shop and the name entry (LGD_ScripterScenes.cpp).
   void startShop(TLcfgScriptData& frame, const TLcfEventScriptLine& line);
@@ -219,9 +226,9 @@ class TLcfgBaseScripter : public TCatalogBaseItem {
   bool checkGameOver_ = false;
 
  protected:
-  // The battle interpreter carries out the battle's own codes; the others pass over them.
-  virtual bool RunsInBattle() const { return false; }
-  virtual bool executeBattleCommand(TLcfgScriptData&, const TLcfEventScriptLine&) { return false; }
+  // The battle scene the battle's own commands act on; none but the battle
+  // interpreter's, and that one only while a battle runs.
+  virtual TBattleEventHost* battleScene() const { return nullptr; }
   // A case line: entered when the branch byte is `expected`, else skipped.
   void enterOrSkip(TLcfgScriptData& frame, const TLcfEventScriptLine& line, int32_t expected);
   // A branch line: entered when its condition holds (the byte then 255),
@@ -284,7 +291,6 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   void Clear() override;
   // Ends the top frame, then flushes the input.
   void EndScript() override;
-  bool RunsInBattle() const override { return true; }
   // One battle frame. `monstersAlive`: some troop member lives (with none,
   // nothing is executed). False when the events have stopped for now (the
   // stack is empty or a command made them wait).
@@ -303,18 +309,10 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   TBattleEventHost* Battle = nullptr;
 
  protected:
-  bool executeBattleCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) override;
+  TBattleEventHost* battleScene() const override { return Battle; }
 
  private:
   bool pageMayRun(const TLcfBattleEventTrigger& trigger, int32_t moment, const TLcfgUnitItem* battler);
-  // The troop member at a 0-based index; outside a battle the troop is empty
-  // ("Event script referenced a monster that does not exist.").
-  TLcfgMonsterItem& monsterAt(int32_t index) const;
-  void changeMonsterHp(const TLcfEventScriptLine& line);
-  void showBattleAnimation(const TLcfEventScriptLine& line);
-  void forceFlee(const TLcfEventScriptLine& line);
-  void monsterFlees(TLcfgMonsterItem& monster);
-  bool battleBranchHolds(const TLcfEventScriptLine& line);
 
   // One flag per troop page, grown to the page count: a troop may have any number.
   std::vector<uint8_t> pageFlags_;

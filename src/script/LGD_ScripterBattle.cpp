@@ -1,5 +1,5 @@
 // The event battle command; the troop's battle event pages, when they may
-// run, and the commands that only act in a battle.
+// run, and the battle's own commands, which act on the battle as it stands.
 #include <algorithm>
 #include <limits>
 
@@ -39,6 +39,44 @@ bool within(int32_t value, int32_t lowest, int32_t highest) { return value >= lo
 // The battle formations the flee command looks at.
 constexpr int32_t kPartySurrounds = 3, kTroopSurrounds = 4;
 constexpr int32_t kFadeFrames = 36;
+
+// The troop member at a 0-based index; outside a battle the troop is empty
+// ("Event script referenced a monster that does not exist.").
+TLcfgMonsterItem& monsterAt(int32_t index) {
+  if (TBattleRules* rules = CurrentBattle()) return rules->Troop.MonsterAt(index);
+  throw Exception(kMissingMonster);
+}
+
+void changeMonsterHp(const TLcfEventScriptLine& line) {
+  TLcfgMonsterItem& monster = monsterAt(line.GetParam(0));
+  const int32_t kind = line.GetParam(2), value = line.GetParam(3);
+  int32_t amount = 0;
+  switch (kind) {
+    case 0: amount = value; break;
+    case 1: amount = FieldWorld().System().GetVariable(value); break;
+    case 2:
+      amount = static_cast<int32_t>(
+          std::clamp<int64_t>(static_cast<int64_t>(value) * monster.Hp / 100, 1, std::numeric_limits<int32_t>::max()));
+      break;
+  }
+  const bool wasAlive = monster.Hp > 0;
+  if (line.GetParam(1) == 0) {
+    monster.GainHp(amount);
+  } else if (line.GetParam(1) == 1) {
+    monster.LoseHp(amount, line.GetParam(4) != 0);
+  }
+  if (wasAlive && monster.Hp == 0) {
+    if (TBattleRules* rules = CurrentBattle()) rules->View().PlaySystemSound(ssMonsterDefeated);
+    monster.FadeTimer = kFadeFrames;
+  }
+}
+
+void monsterFlees(TLcfgMonsterItem& monster) {
+  if (!monster.IsAlive()) return;
+  if (TBattleRules* rules = CurrentBattle()) rules->View().PlaySystemSound(ssEscape);
+  monster.Present = 0;
+  monster.FadeTimer = kFadeFrames;
+}
 
 }  // namespace
 
@@ -161,12 +199,7 @@ bool TLcfgBattleScripter::pageMayRun(const TLcfBattleEventTrigger& trigger, int3
 
 // ---- the battle's own commands
 
-TLcfgMonsterItem& TLcfgBattleScripter::monsterAt(int32_t index) const {
-  if (TBattleRules* rules = CurrentBattle()) return rules->Troop.MonsterAt(index);
-  throw Exception(kMissingMonster);
-}
-
-bool TLcfgBattleScripter::executeBattleCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
+bool TLcfgBaseScripter::executeBattleCommand(TLcfgScriptData& frame, const TLcfEventScriptLine& line) {
   switch (line.Code) {
     case scChangeMonsterHp: changeMonsterHp(line); return true;
     case scChangeMonsterSp: {
@@ -192,15 +225,15 @@ bool TLcfgBattleScripter::executeBattleCommand(TLcfgScriptData& frame, const TLc
     }
     case scShowHiddenMonster: monsterAt(line.GetParam(0)).Present = 1; return true;
     case scChangeBattleBackdrop:
-      if (Battle) Battle->ChangeBackdrop(line.String);
+      if (TBattleEventHost* scene = battleScene()) scene->ChangeBackdrop(line.String);
       return true;
     case scShowBattleAnimationInBattle: showBattleAnimation(line); return true;
     case scForceFlee: forceFlee(line); return true;
     case scBattleBranch: enterBranch(frame, line, battleBranchHolds(line)); return true;
     case scBattleElse: enterOrSkip(frame, line, 1); return true;
     case scAbortBattle:
-      if (Battle) {
-        Battle->AbortBattle();
+      if (TBattleEventHost* scene = battleScene()) {
+        scene->AbortBattle();
         // The running script is not continued.
         Clear();
       }
@@ -209,31 +242,7 @@ bool TLcfgBattleScripter::executeBattleCommand(TLcfgScriptData& frame, const TLc
   return false;
 }
 
-void TLcfgBattleScripter::changeMonsterHp(const TLcfEventScriptLine& line) {
-  TLcfgMonsterItem& monster = monsterAt(line.GetParam(0));
-  const int32_t kind = line.GetParam(2), value = line.GetParam(3);
-  int32_t amount = 0;
-  switch (kind) {
-    case 0: amount = value; break;
-    case 1: amount = FieldWorld().System().GetVariable(value); break;
-    case 2:
-      amount = static_cast<int32_t>(
-          std::clamp<int64_t>(static_cast<int64_t>(value) * monster.Hp / 100, 1, std::numeric_limits<int32_t>::max()));
-      break;
-  }
-  const bool wasAlive = monster.Hp > 0;
-  if (line.GetParam(1) == 0) {
-    monster.GainHp(amount);
-  } else if (line.GetParam(1) == 1) {
-    monster.LoseHp(amount, line.GetParam(4) != 0);
-  }
-  if (wasAlive && monster.Hp == 0) {
-    if (TBattleRules* rules = CurrentBattle()) rules->View().PlaySystemSound(ssMonsterDefeated);
-    monster.FadeTimer = kFadeFrames;
-  }
-}
-
-void TLcfgBattleScripter::showBattleAnimation(const TLcfEventScriptLine& line) {
+void TLcfgBaseScripter::showBattleAnimation(const TLcfEventScriptLine& line) {
   const int32_t animation = line.GetParam(0), target = line.GetParam(1);
   const bool onActors = line.ParamCount() >= 5 && line.GetParam(3) != 0;
   int32_t index = -1;
@@ -250,11 +259,12 @@ void TLcfgBattleScripter::showBattleAnimation(const TLcfEventScriptLine& line) {
     index = monsterAt(target).Index();
   }
   const int32_t frames = GameDataBase().Animations.Get(animation).FrameCount();
-  if (Battle) Battle->ShowBattleAnimation(animation, onActors, index);
+  if (TBattleEventHost* scene = battleScene()) scene->ShowBattleAnimation(animation, onActors, index);
   if (line.GetParam(2) != 0) WaitFrames = frames * 2;
 }
 
-void TLcfgBattleScripter::forceFlee(const TLcfEventScriptLine& line) {
+void TLcfgBaseScripter::forceFlee(const TLcfEventScriptLine& line) {
+  // Without a battle there is no escape to allow: nobody flees, whatever the index.
   TBattleRules* rules = CurrentBattle();
   if (!rules || !rules->EscapeAllowed) return;
   const bool unlessSurrounded = line.ParamCount() >= 3 && line.GetParam(2) != 0;
@@ -262,7 +272,7 @@ void TLcfgBattleScripter::forceFlee(const TLcfEventScriptLine& line) {
     case 0:
       if (unlessSurrounded && rules->Formation == kTroopSurrounds) return;
       rules->EscapeChance = 100;
-      if (Battle) Battle->MakePartyFlee();
+      if (TBattleEventHost* scene = battleScene()) scene->MakePartyFlee();
       return;
     case 1:
       if (unlessSurrounded && rules->Formation == kPartySurrounds) return;
@@ -279,17 +289,11 @@ void TLcfgBattleScripter::forceFlee(const TLcfEventScriptLine& line) {
   }
 }
 
-void TLcfgBattleScripter::monsterFlees(TLcfgMonsterItem& monster) {
-  if (!monster.IsAlive()) return;
-  if (TBattleRules* rules = CurrentBattle()) rules->View().PlaySystemSound(ssEscape);
-  monster.Present = 0;
-  monster.FadeTimer = kFadeFrames;
-}
-
-bool TLcfgBattleScripter::battleBranchHolds(const TLcfEventScriptLine& line) {
+bool TLcfgBaseScripter::battleBranchHolds(const TLcfEventScriptLine& line) {
   const TLcfgSystem& system = FieldWorld().System();
   const int32_t p1 = line.GetParam(1), p2 = line.GetParam(2);
-  const TBattleEventHost::TLastCommand last = Battle ? Battle->LastCommand() : TBattleEventHost::TLastCommand{};
+  const TBattleEventHost* scene = battleScene();
+  const TBattleEventHost::TLastCommand last = scene ? scene->LastCommand() : TBattleEventHost::TLastCommand{};
   switch (line.GetParam(0)) {
     case 0: return (system.GetSwitch(p1) != 0) == (p2 == 0);
     case 1: {
@@ -303,7 +307,7 @@ bool TLcfgBattleScripter::battleBranchHolds(const TLcfEventScriptLine& line) {
       return (last.TargetKind == tkOneMonster || last.TargetKind == tkAllMonsters) && last.TargetIndex == p1;
     case 5:
       GameActors().ActorById(p1);
-      return last.Actor == p1 && Battle && Battle->LastBattleCommand(p1) == p2;
+      return last.Actor == p1 && scene && scene->LastBattleCommand(p1) == p2;
   }
   return false;
 }

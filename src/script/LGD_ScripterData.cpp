@@ -576,14 +576,6 @@ bool TLcfgBaseScripter::innHolds() {
 
 void TLcfgBaseScripter::noteNotCarriedOut(int32_t code) {
   if (IsStructuralCode(code)) return;
-  if (!RunsInBattle()) {
-    switch (code) {
-      case scForceFlee: case scChangeMonsterHp: case scChangeMonsterSp: case scChangeMonsterCondition:
-      case scShowHiddenMonster: case scChangeBattleBackdrop: case scShowBattleAnimationInBattle:
-      case scBattleBranch: case scAbortBattle:
-        return;
-    }
-  }
   TFieldWorld& world = FieldWorld();
   if (!world.CodesNotCarriedOut.insert(code).second) return;
   const std::string_view name = CommandName(code);

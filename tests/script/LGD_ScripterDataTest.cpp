@@ -590,7 +590,7 @@ TEST_F(GameCommands, ACodePassedOverIsNotedOncePerRun) {
   run({{12346}, {12346}, {scLabel, 0, {1}},
        {scComment, 0, {}, "x"},
        {scCommentLine, 0, {}, "y"}, {scLoop}, {scBreakLoop}, {scLoopEnd}, {scBranchEnd}, {scAbortBattle},
-       {scChangeMonsterHp, 0, {0, 0, 0, 5}}, {scForceFlee}, {12345}, {12345}});
+       {scForceFlee}, {12345}, {12345}});
   EXPECT_EQ(world_.Notes, (std::vector<std::string>{"command 12346 not carried out: unknown",
                                                      "command 12345 not carried out: unknown"}));
 }
