@@ -18,6 +18,8 @@
 #include "game/GameRandom.h"
 #include "game/LGD_System.h"
 #include "input/MultiInput.h"
+#include "party/BattleActions.h"
+#include "party/LGD_Monster.h"
 #include "party/LGD_PartyInfo.h"
 #include "party/LGD_Player.h"
 #include "script/LGD_Scripter.h"
@@ -78,6 +80,25 @@ int64_t actorField(const TLcfgPlayerItem& actor, int32_t field) {
     case 9: return actor.GetAgility();
   }
   if (field >= 10 && field < 10 + kEquipmentSlots) return actor.GetEquipment(field - 10);
+  return 0;
+}
+
+// A member of the current troop by its 0-based index; the troop is empty
+// outside a battle, and a missing member answers 0 like an unknown field.
+int64_t monsterField(int32_t index, int32_t field) {
+  const TBattleRules* rules = CurrentBattle();
+  if (!rules || index < 0 || index >= rules->Troop.Size()) return 0;
+  const TLcfgMonsterItem& monster = rules->Troop.MonsterAt(index);
+  switch (field) {
+    case 0: return monster.Hp;
+    case 1: return monster.Sp;
+    case 2: return monster.GetMaxHp();
+    case 3: return monster.GetMaxSp();
+    case 4: return monster.GetAttack();
+    case 5: return monster.GetDefense();
+    case 6: return monster.GetSpirit();
+    case 7: return monster.GetAgility();
+  }
   return 0;
 }
 
@@ -388,8 +409,7 @@ int64_t TLcfgBaseScripter::variableOperand(const TLcfgScriptData& frame, const T
     case 5: return actorField(GameActors().ActorById(a), b);
     case 6: return characterField(ResolveCharacter(a, frame), b);
     case 7: return gameValue(a);
-    // A monster of the current troop: there is none outside battle.
-    case 8: return 0;
+    case 8: return monsterField(a, b);
   }
   return 0;
 }

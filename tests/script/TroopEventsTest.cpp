@@ -319,6 +319,16 @@ TEST_F(TroopEvents, TheBattleOnlyCommands) {
          EXPECT_EQ(f.m(0).FadeTimer, 36);
          EXPECT_EQ(f.view->Take(), (std::vector<std::string>{"sound " + std::to_string(ssMonsterDefeated)}));
        }},
+      {"a variable takes a troop member's HP and attack; a member the troop lacks gives 0",
+       [](TroopEvents& f) { f.m(1).Hp = 42, f.state->System.SetVariable(8, 5); },
+       {{scControlVariables, 0, {0, 6, 6, 0, 8, 1, 0}}, {scControlVariables, 0, {0, 7, 7, 0, 8, 1, 4}},
+        {scControlVariables, 0, {0, 8, 8, 0, 8, 5, 0}}},
+       [](TroopEvents& f) {
+         EXPECT_EQ(f.state->System.GetVariable(6), 42);
+         EXPECT_EQ(f.state->System.GetVariable(7), f.m(1).GetAttack());
+         EXPECT_GT(f.state->System.GetVariable(7), 0);
+         EXPECT_EQ(f.state->System.GetVariable(8), 0);
+       }},
       {"SP", [](TroopEvents& f) { f.m(0).Sp = 0; }, {{scChangeMonsterSp, 0, {0, 0, 0, 7}}},
        [](TroopEvents& f) { EXPECT_EQ(f.m(0).Sp, 0) << "a monster without SP gains none"; }},
       {"a condition added and removed", nothing,
