@@ -188,11 +188,19 @@ void TLcfgSaveData::SaveGame(int32_t slot) {
     VELDRA_ASSERT(object != nullptr);
     WriteTopLevelChunk(out, id, *object);
   }
+  RemoveStaleTemporaries();
   const std::string folder = SaveFolder();
   if (!CreateDirectories(folder)) throw EFileOpenError(folder + slotName(slot));
   const std::string path = SlotFileName(slot);
   platform::ReplaceFileDurably(path, out.Bytes());
   platform::FolderChanged(folder);
+}
+
+void TLcfgSaveData::RemoveStaleTemporaries() {
+  bool removed = false;
+  for (int32_t slot = 1; slot <= kSaveSlotCount; ++slot)
+    removed = platform::RemoveReplacementLeftover(SlotFileName(slot)) || removed;
+  if (removed) platform::FolderChanged(SaveFolder());
 }
 
 bool TLcfgSaveData::LoadGame(int32_t slot) {

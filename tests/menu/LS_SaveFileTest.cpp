@@ -216,6 +216,17 @@ TEST_F(SaveFileScene, ASaveThatFailsKeepsTheGameRunningAndTheOldFile) {
        [&] { fs::create_symlink("/dev/full", game_.Path() + "Save01.lsd.new"); },
        [] {}},
       // The data folder of a game folder that cannot be written cannot be made.
+      // The same, and a folder that turned read-only, and a disk that went
+      // away before the rename, met by the writer at a point of its own.
+      {"a disk that fills up after 100 bytes",
+       [] { platform::SetReplaceFault({{platform::TReplaceFault::Write, 100, false}}); },
+       [] { platform::SetReplaceFault(std::nullopt); }},
+      {"a read-only folder",
+       [] { platform::SetReplaceFault({{platform::TReplaceFault::Create, 0, false}}); },
+       [] { platform::SetReplaceFault(std::nullopt); }},
+      {"a rename that fails",
+       [] { platform::SetReplaceFault({{platform::TReplaceFault::Rename, 0, false}}); },
+       [] { platform::SetReplaceFault(std::nullopt); }},
       {"a data folder that cannot be made",
        [&] {
          Startup().ExeReadOnly = true;
