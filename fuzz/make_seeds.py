@@ -248,6 +248,22 @@ def data_files():
     pictures = packed(3) + packed(2) + wave + packed(7) + glide + packed(60) + record()
     put("SaveFile", "effects.lsd", save + chunk(100, header) + chunk(101, system) + chunk(102, screen)
         + chunk(103, pictures) + chunk(104, hero) + chunk(109, party))
+    # The scenes that read a save (SaveScenes.cpp, the same game): the hero
+    # on the map with the party, the effects, and a save whose last slot is 2.
+    put("SaveScenes", "hero.lsd", save + chunk(100, header) + chunk(101, system) + chunk(104, hero) + chunk(109, party))
+    put("SaveScenes", "effects.lsd", save + chunk(100, header) + chunk(101, system) + chunk(102, screen)
+        + chunk(103, pictures) + chunk(104, hero) + chunk(109, party))
+    slot_two = record(chunk(31, packed(3)), chunk(32, b"\x01\x00\x01"), chunk(131, packed(4)), chunk(132, packed(2)))
+    put("SaveScenes", "slot-two.lsd", save + chunk(100, header) + chunk(101, slot_two) + chunk(104, hero)
+        + chunk(109, party))
+
+
+# --- input scripts (--input) ----------------------------------------------
+
+def input_scripts():
+    put("InputScript", "keys.txt", b"# a walk and a talk\n0 -\n300 decision\n303 -\n310 down,ctrl\n"
+        b"400 mouse-left,f12,7\n401 -\r\n")
+    put("InputScript", "bad-name.txt", b"0 down\n5 jump\n")
 
 
 # --- sound ----------------------------------------------------------------
@@ -357,4 +373,5 @@ if __name__ == "__main__":
     chunks()
     ini_files()
     data_files()
+    input_scripts()
     sound()
