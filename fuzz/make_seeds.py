@@ -266,6 +266,21 @@ def input_scripts():
     put("InputScript", "bad-name.txt", b"0 down\n5 jump\n")
 
 
+# --- JSON of the game's files (veldra-tool pack) ---------------------------
+
+def json_files():
+    put("Json", "database.json", b'{"signature": "LcfDataBase", "encoding": "CP1252", "System": {"PartySize": 1, '
+        b'"Party": [1], "MenuCommandCount": 2, "MenuCommands": [1, 4]}, "Actors": [{"Name": "Ada", '
+        b'"BattleCommands": [1, -1, -1, -1, -1, -1, -1]}, {"Id": 3, "Name": "Cy"}], '
+        b'"Troops": [{"Name": "Two", "Members": [{"MonsterId": 1, "X": 80}, {"MonsterId": 1}]}]}')
+    put("Json", "maptree.json", b'{"signature": "LcfMapTree", "Maps": [{"Id": 0, "Name": "Game"}, {"Id": 1, '
+        b'"Name": "Town", "ParentId": 0, "EncounterRate": 25, "Encounters": [{"TroopId": 1}]}], '
+        b'"TreeOrder": [0, 1], "StartPosition": {"PartyMap": 1, "PartyX": 2, "PartyY": 3}}')
+    put("Json", "map.json", b'{"signature": "LcfMapUnit", "Width": 3, "Height": 2, "LowerLayer": [[5000, 5001, 4000], '
+        b'[5002, 5003, 5004]], "UpperLayer": [[10000, 10001, 10000], [10000, 10000, 10002]], "Events": [{"Name": "Sign", '
+        b'"X": 1, "Y": 1, "Pages": [{"Trigger": 0, "Script": [{"Code": 10110, "String": "Hello"}, {"Code": 0}]}]}]}')
+
+
 # --- sound ----------------------------------------------------------------
 
 def riff_chunk(cid, body):
@@ -374,4 +389,5 @@ if __name__ == "__main__":
     ini_files()
     data_files()
     input_scripts()
+    json_files()
     sound()

@@ -39,6 +39,7 @@ play() {
   local build=$1
   rm -rf "$work/game" "$work/home"
   cp -r "$game" "$work/game"
+  touch "$work/copied"
   mkdir -p "$work/home"
   set +e
   env XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" VELDRA_RTP="${VELDRA_RTP:-$work/rtp}" \
@@ -76,6 +77,7 @@ awk -v name="$name" -v limit="$limit_kb" '
     if (samples++ == 0) first = kb
     if (kb > most) most = kb
     last = kb
+    all = all " " kb
     next
   }
   / note=/ { next }
@@ -97,10 +99,11 @@ awk -v name="$name" -v limit="$limit_kb" '
     growth = most - first
     printf "%s: resident memory in kB over %d samples: first %d, last %d, most %d, growth %d (limit %d)\n",
            name, samples, first, last, most, growth, limit
+    printf "%s: the samples:%s\n", name, all
     if (samples == 0 || growth > limit) exit 1
   }' "$work/release.trace" || fail "$name: no memory samples, or it grew by more than $limit_kb kB"
-saved=$(find "$work/game" "$work/home" -iname 'save*.lsd' | wc -l)
-echo "$name: $saved slots saved"
+saved=$(find "$work/game" "$work/home" -iname 'save*.lsd' -newer "$work/copied" | wc -l)
+echo "$name: $saved slots written"
 
 # Under AddressSanitizer: the same play, only its reports count.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -188,7 +188,6 @@ void TLcfgSaveData::SaveGame(int32_t slot) {
     VELDRA_ASSERT(object != nullptr);
     WriteTopLevelChunk(out, id, *object);
   }
-  RemoveStaleTemporaries();
   const std::string folder = SaveFolder();
   if (!CreateDirectories(folder)) throw EFileOpenError(folder + slotName(slot));
   const std::string path = SlotFileName(slot);

@@ -433,8 +433,8 @@ TEST_F(DemoSave, AReadOnlyGameSavesToTheDocumentsFolder) {
 // A save killed (SIGKILL) at any point leaves the slot with the old save or
 // the new one, whole and loadable: each kill is a forked copy of the game that
 // saves with the fault set, at every few bytes of the file, before the rename
-// and after it. What a kill left beside the slot goes at the next save, of
-// any slot, and at start.
+// and after it. What a kill left beside the slot goes at the next save of
+// the slot, and at start.
 TEST_F(DemoSave, ASaveKilledAtAnyPointLeavesTheOldSaveOrTheNewOne) {
   demoInProgress();
   constexpr int32_t kMarker = 1;  // a variable that tells the saves apart
@@ -484,13 +484,14 @@ TEST_F(DemoSave, ASaveKilledAtAnyPointLeavesTheOldSaveOrTheNewOne) {
   EXPECT_GE(kills, 200);
   EXPECT_EQ(newOnes, 1);
 
-  // A kill in the middle leaves a temporary file; the next save, of another slot, removes it.
-  writeSlot(1, old);
+  // A kill in the middle leaves a temporary file; the next save of the slot replaces it.
   ASSERT_TRUE(killedSaving({TReplaceFault::Write, old.size() / 2, true}));
   ASSERT_TRUE(fs::exists(temporary));
-  EXPECT_EQ(slotBytes(1), old);
-  save().SaveGame(2);
+  save().SaveGame(1);
   EXPECT_FALSE(fs::exists(temporary));
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(GameSystem().GetVariable(kMarker), 2);
+  writeSlot(1, old);
   // So does the next start, and the old save loads.
   ASSERT_TRUE(killedSaving({TReplaceFault::Rename, 0, true}));
   ASSERT_TRUE(fs::exists(temporary));

@@ -78,6 +78,7 @@ TEST(PackCommand, RejectsJsonThatDescribesNoFile) {
       {R"({"signature": "LcfDataBase", "Heroes": []})", "Heroes"},
       {R"({"signature": "LcfMapTree", "Maps": [{"Id": 1}], "TreeOrder": [2]})", "a map that does not exist"},
       {"{not json", "not JSON"},
+      {R"({"signature": "LcfMapUnit", "encoding": 932})", "must name a code page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Json);
