@@ -223,9 +223,9 @@ void ReplaceFileDurably(const std::string& path, const std::vector<uint8_t>& byt
     throw EFileOpenError(path);
   };
   {
-    // Nothing was created when the open failed; a folder of that name is not ours to remove.
     if (faultAt(TReplaceFault::Create)) throw EFileOpenError(path);
     TFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Nothing was created when the open failed; a folder of that name is not ours to remove.
     if (file.get() < 0) throw EFileOpenError(path);
     size_t first = bytes.size();
     if (gReplaceFault && gReplaceFault->Point == TReplaceFault::Write)
