@@ -64,6 +64,8 @@ class SaveFileScene : public testing::Test {
     fs::copy(kDemo, game_.Path(), fs::copy_options::recursive);
     start(game_.Path());
   }
+  // A case that stopped half-way leaves no fault for the tests after it.
+  void TearDown() override { platform::SetReplaceFault(std::nullopt); }
   // The program started anew on the game in `folder`.
   void start(const std::string& folder) {
     form_ = nullptr;
