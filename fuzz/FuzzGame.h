@@ -1,7 +1,8 @@
 // A small fixed game, played headless inside a fuzz target: a party, one
-// chipset, two common events (one parallel while switch 1 is on), the map tree
-// with map 1 and the start on it, written with the project's writers into a
-// work folder; the form is started on it once, before the first input.
+// chipset, a monster and troop 1 of two of it, two common events (one parallel
+// while switch 1 is on), the map tree with map 1 and the start on it, written
+// with the project's writers into a work folder; the form is started on it
+// once, before the first input.
 #pragma once
 
 #include <fstream>
@@ -13,9 +14,11 @@
 #include "app/CommandLine.h"
 #include "game/GameGlobals.h"
 #include "app/GameMain.h"
+#include "app/GameWorld.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "game/BattleRequest.h"
 #include "data/StreamUtils.h"
 #include "engine/PngWriter.h"
 #include "platform/InputDevices.h"
@@ -69,6 +72,30 @@ class TFuzzGame {
     }
   }
 
+  // Passes of the main loop with `vk` held for the first four; false when the program ended.
+  bool Tap(int vk, int32_t frames) {
+    for (int32_t frame = 0; frame < frames; ++frame) {
+      keys_.Held = frame < 4 ? vk : 0;
+      if (!Form->RunFrame(frame % 10 == 0)) return false;
+    }
+    return true;
+  }
+  // The main menu opened from the map, worked with the keys of Play, then
+  // left with the cancel key (a few presses, for its sub-screens).
+  void PlayMenu(int32_t frames) {
+    GameSystem().Scene = kSceneMenu;
+    Play(frames);
+    for (int32_t press = 0; press < 4 && GameSystem().Scene == kSceneMenu; ++press)
+      if (!Tap(platform::vk::kEscape, 30)) return;
+  }
+  // A battle against troop 1, started as an event starts one, fought with the keys of Play.
+  void PlayBattle(int32_t frames) {
+    Form->BattleRequest = TBattleRequest{};
+    Form->BattleRequest.TroopId = 1;
+    Form->World->StartBattle();
+    Play(frames);
+  }
+
   TWorkFolder Folder;
   std::unique_ptr<TFormLcfGameMain> Form;
 
@@ -78,10 +105,22 @@ class TFuzzGame {
     db.Actors.Resize(partySize);
     for (int32_t i = 0; i < partySize; ++i) {
       db.Actors.GetItem(i)->Name = "Actor" + std::to_string(i + 1);
+      db.Actors.GetItem(i)->Curves.fill(50);  // hit points, attack, ... enough for a fight
       db.System.Party.push_back(static_cast<uint16_t>(i + 1));
     }
     db.System.PartySize = partySize;
     db.ChipSets.Resize(1);
+    db.Monsters.Resize(1);
+    db.Monsters.GetItem(0)->Name = "Slime";
+    db.Monsters.GetItem(0)->MaxHp = 30;
+    db.Troops.Resize(1);
+    db.Troops.GetItem(0)->Members.Resize(2);
+    for (int32_t i = 0; i < 2; ++i) {
+      TLcfMonGroupMonsterItem& member = *db.Troops.GetItem(0)->Members.GetItem(i);
+      member.MonsterId = 1;
+      member.X = 100 + 60 * i;
+      member.Y = 120;
+    }
     db.CommonEvents.Resize(2);
     TLcfCommonEventItem& parallel = *db.CommonEvents.GetItem(0);
     parallel.Trigger = 4;

@@ -248,6 +248,37 @@ def data_files():
     pictures = packed(3) + packed(2) + wave + packed(7) + glide + packed(60) + record()
     put("SaveFile", "effects.lsd", save + chunk(100, header) + chunk(101, system) + chunk(102, screen)
         + chunk(103, pictures) + chunk(104, hero) + chunk(109, party))
+    # The scenes that read a save (SaveScenes.cpp, the same game): the hero
+    # on the map with the party, the effects, and a save whose last slot is 2.
+    put("SaveScenes", "hero.lsd", save + chunk(100, header) + chunk(101, system) + chunk(104, hero) + chunk(109, party))
+    put("SaveScenes", "effects.lsd", save + chunk(100, header) + chunk(101, system) + chunk(102, screen)
+        + chunk(103, pictures) + chunk(104, hero) + chunk(109, party))
+    slot_two = record(chunk(31, packed(3)), chunk(32, b"\x01\x00\x01"), chunk(131, packed(4)), chunk(132, packed(2)))
+    put("SaveScenes", "slot-two.lsd", save + chunk(100, header) + chunk(101, slot_two) + chunk(104, hero)
+        + chunk(109, party))
+
+
+# --- input scripts (--input) ----------------------------------------------
+
+def input_scripts():
+    put("InputScript", "keys.txt", b"# a walk and a talk\n0 -\n300 decision\n303 -\n310 down,ctrl\n"
+        b"400 mouse-left,f12,7\n401 -\r\n")
+    put("InputScript", "bad-name.txt", b"0 down\n5 jump\n")
+
+
+# --- JSON of the game's files (veldra-tool pack) ---------------------------
+
+def json_files():
+    put("Json", "database.json", b'{"signature": "LcfDataBase", "encoding": "CP1252", "System": {"PartySize": 1, '
+        b'"Party": [1], "MenuCommandCount": 2, "MenuCommands": [1, 4]}, "Actors": [{"Name": "Ada", '
+        b'"BattleCommands": [1, -1, -1, -1, -1, -1, -1]}, {"Id": 3, "Name": "Cy"}], '
+        b'"Troops": [{"Name": "Two", "Members": [{"MonsterId": 1, "X": 80}, {"MonsterId": 1}]}]}')
+    put("Json", "maptree.json", b'{"signature": "LcfMapTree", "Maps": [{"Id": 0, "Name": "Game"}, {"Id": 1, '
+        b'"Name": "Town", "ParentId": 0, "EncounterRate": 25, "Encounters": [{"TroopId": 1}]}], '
+        b'"TreeOrder": [0, 1], "StartPosition": {"PartyMap": 1, "PartyX": 2, "PartyY": 3}}')
+    put("Json", "map.json", b'{"signature": "LcfMapUnit", "Width": 3, "Height": 2, "LowerLayer": [[5000, 5001, 4000], '
+        b'[5002, 5003, 5004]], "UpperLayer": [[10000, 10001, 10000], [10000, 10000, 10002]], "Events": [{"Name": "Sign", '
+        b'"X": 1, "Y": 1, "Pages": [{"Trigger": 0, "Script": [{"Code": 10110, "String": "Hello"}, {"Code": 0}]}]}]}')
 
 
 # --- sound ----------------------------------------------------------------
@@ -388,5 +419,7 @@ if __name__ == "__main__":
     chunks()
     ini_files()
     data_files()
+    input_scripts()
+    json_files()
     sound()
     map_generator()

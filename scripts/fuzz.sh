@@ -27,7 +27,7 @@ case "$target" in
   Database) pattern='*.ldb' ;;
   MapTree) pattern='*.lmt' ;;
   MapUnit | Play) pattern='*.lmu' ;;
-  SaveHeader | SaveFile) pattern='*.lsd' ;;
+  SaveHeader | SaveFile | SaveScenes) pattern='*.lsd' ;;
   Ini) pattern='*.ini' ;;
   Midi) pattern='*.mid' ;;
   Wave) pattern='*.wav' ;;

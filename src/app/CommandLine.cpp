@@ -71,6 +71,12 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.AudioOut = takeValue();
     } else if (name == "--trace") {
       o.TraceFile = takeValue();
+    } else if (name == "--no-shut-down") {
+      noValue();
+      o.NoShutDown = true;
+    } else if (name == "--memory-every") {
+      o.MemoryEvery = parseNumber<int64_t>(name, takeValue());
+      if (o.MemoryEvery <= 0) throw EUsageError("--memory-every needs a number of frames above 0");
     } else if (name == "--screenshot") {
       std::string v = takeValue();
       size_t colon = v.find(':');
@@ -81,6 +87,7 @@ TRunOptions ParseCommandLine(const std::vector<std::string>& args) {
       throw EUsageError("unknown option " + name + " (see --help)");
     }
   }
+  if (o.MemoryEvery > 0 && o.TraceFile.empty()) throw EUsageError("--memory-every writes into the trace: give --trace");
   return o;
 }
 
@@ -111,6 +118,10 @@ Options:
   --screenshot FRAME:FILE save the picture shown at FRAME (0-based) as a PNG file;
                           may be given more than once
   --trace FILE            write one line per frame (frame=, scene=, ...)
+  --memory-every N        every N frames a trace line "note=rss=KB": the program's
+                          resident memory, for long runs that watch it grow
+  --no-shut-down          the title's shut-down command only buzzes: a long run of
+                          random input ends at --frames only
   --audio-out FILE.wav    write what a player hears to a wave file (also with a window)
   --encoding NAME         the code page of the game's text and file names (for
                           example CP932 or CP1252; default: judged from the database)

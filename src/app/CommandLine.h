@@ -32,6 +32,8 @@ struct TRunOptions {
   std::string InputFile;           // --input FILE
   std::vector<TScreenshotRequest> Screenshots;  // --screenshot FRAME:FILE.png
   std::string TraceFile;           // --trace FILE
+  int64_t MemoryEvery = 0;         // --memory-every N: a trace note of the resident memory every N frames
+  bool NoShutDown = false;         // --no-shut-down: the title's shut-down command only buzzes
   std::string Encoding;            // --encoding NAME: the code page of the game's text
   std::string AudioOut;            // --audio-out FILE.wav: what a player hears, written to a file
   bool Help = false, Version = false;

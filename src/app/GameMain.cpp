@@ -217,6 +217,7 @@ void TFormLcfGameMain::FormShow() {
   World = std::make_unique<TGameFieldWorld>();
   SaveData = std::make_unique<TLcfgSaveData>();
   SaveData->ResetAll();
+  SaveData->RemoveStaleTemporaries();
   MessageWindow = std::make_unique<TLcfMessageWindow>(WindowHost);
 
   // The scenes, in id order; those still to come stand in with a placeholder.

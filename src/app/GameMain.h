@@ -67,6 +67,7 @@ class TFormLcfGameMain {
   void FormCreate();
   void FormShow();
   void FormCloseQuery();
+  const TRunOptions& Options() const { return options_; }
 
   // The main loop, started by the display; returns only when the program ends.
   void NimbusDrawMain();

@@ -112,6 +112,10 @@ void TLcfTitleScene::Update() {
       OpenSaveFileScene(false, false);
       break;
     case 2:  // shut down
+      if (GameForm().Options().NoShutDown) {  // a long run of random input ends at its frame limit only
+        system.PlaySystemSound(ssBuzzer);
+        break;
+      }
       system.PlaySystemSound(ssDecision);
       system.FadeOutMusic(400);
       FadeOut(4);

@@ -5,6 +5,7 @@
 
 #include "engine/PngWriter.h"
 #include "platform/KeyCodes.h"
+#include "platform/ProcessMemory.h"
 
 namespace veldra {
 
@@ -73,7 +74,7 @@ uint32_t TScriptedInput::MouseButtons() {
 }
 
 TRunControl::TRunControl(const TRunOptions& options, platform::InputDevices& realInput)
-    : input_(realInput), frameLimit_(options.Frames) {
+    : input_(realInput), frameLimit_(options.Frames), memoryEvery_(options.MemoryEvery) {
   if (!options.InputFile.empty()) {
     std::ifstream in(options.InputFile);
     if (!in) throw EFileOpenError(options.InputFile);
@@ -113,6 +114,8 @@ void TRunControl::FrameWaited(uint64_t waits) {
     if (TraceFields) *trace_ << ' ' << TraceFields();
     *trace_ << '\n';
   }
+  if (memoryEvery_ > 0 && waits % static_cast<uint64_t>(memoryEvery_) == 0)
+    Note("rss=" + std::to_string(platform::ResidentKilobytes()));
   auto range = screenshots_.equal_range(waits - 1);
   for (auto it = range.first; it != range.second; ++it) {
     const auto& frame = draw_->PresentedFrame();

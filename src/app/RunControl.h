@@ -52,7 +52,8 @@ class TRunControl {
   // Works on this display from now on: applies the script for frame 0 now.
   void Attach(TNimbusDraw& draw);
   // Called at the end of every frame wait with the number of waits so far:
-  // trace, screenshots, the script, and the frame limit (which ends the program).
+  // trace, the memory note, screenshots, the script, and the frame limit (which
+  // ends the program).
   void FrameWaited(uint64_t waits);
   // A line "wait=N note=TEXT" in the trace, for events worth telling apart from frames.
   void Note(const std::string& text);
@@ -66,6 +67,7 @@ class TRunControl {
   std::multimap<uint64_t, std::string> screenshots_;
   std::unique_ptr<std::ofstream> trace_;
   int64_t frameLimit_ = -1;
+  int64_t memoryEvery_ = 0;
   uint64_t waits_ = 0;
 };
 

@@ -195,6 +195,13 @@ void TLcfgSaveData::SaveGame(int32_t slot) {
   platform::FolderChanged(folder);
 }
 
+void TLcfgSaveData::RemoveStaleTemporaries() {
+  bool removed = false;
+  for (int32_t slot = 1; slot <= kSaveSlotCount; ++slot)
+    removed = platform::RemoveReplacementLeftover(SlotFileName(slot)) || removed;
+  if (removed) platform::FolderChanged(SaveFolder());
+}
+
 bool TLcfgSaveData::LoadGame(int32_t slot) {
   HeaderOnly = false;
   const std::string path = SlotFileToLoad(slot);

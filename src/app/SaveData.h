@@ -98,8 +98,12 @@ class TLcfgSaveData : public TLcfgSaveRecords {
   // Writes the running game into the slot (the save folder created when
   // missing), the header filled from the party. The old file is replaced only
   // by a complete new one that is on the disk; EFileOpenError when the slot
-  // cannot be written, the old file then intact.
+  // cannot be written, the old file then intact. The temporary file a save of
+  // the slot cut short before (by a crash or a kill) left is written over.
   void SaveGame(int32_t slot);
+  // Removes what saves cut short by a crash or a kill left beside the slots of
+  // the save folder (done at start).
+  void RemoveStaleTemporaries();
   // Replaces the running game by the slot's save: false when the slot has no
   // file; read errors propagate, the game then reset and partly read.
   bool LoadGame(int32_t slot);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -205,25 +207,56 @@ std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
   return bytes;
 }
 
+namespace {
+
+std::optional<TReplaceFault> gReplaceFault;
+
+// True when the fault set for the test is at `point`; a kill ends the process here.
+bool faultAt(TReplaceFault::TPoint point) {
+  if (!gReplaceFault || gReplaceFault->Point != point) return false;
+  if (gReplaceFault->Kill) ::kill(::getpid(), SIGKILL);
+  return true;
+}
+
+std::string replacementName(const std::string& path) { return path + ".new"; }
+
+}  // namespace
+
+void SetReplaceFault(std::optional<TReplaceFault> fault) { gReplaceFault = fault; }
+
 void ReplaceFileDurably(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const std::string temporary = path + ".new";
+  const std::string temporary = replacementName(path);
   auto fail = [&]() {
     ::unlink(temporary.c_str());
     throw EFileOpenError(path);
   };
   {
+    if (faultAt(TReplaceFault::Create)) throw EFileOpenError(path);
     TFileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0) {
-      // Nothing was created when the open failed; a folder of that name is not ours to remove.
-      throw EFileOpenError(path);
-    }
-    if (!writeAll(file.get(), bytes.data(), bytes.size()) || ::fsync(file.get()) != 0 || !file.close()) fail();
+    // Nothing was created when the open failed; a folder of that name is not ours to remove.
+    if (file.get() < 0) throw EFileOpenError(path);
+    size_t first = bytes.size();
+    if (gReplaceFault && gReplaceFault->Point == TReplaceFault::Write)
+      first = std::min(first, gReplaceFault->AfterBytes);
+    if (!writeAll(file.get(), bytes.data(), first)) fail();
+    if (faultAt(TReplaceFault::Write)) fail();
+    if (!writeAll(file.get(), bytes.data() + first, bytes.size() - first) || ::fsync(file.get()) != 0 ||
+        !file.close())
+      fail();
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) fail();
+  if (faultAt(TReplaceFault::Rename) || ::rename(temporary.c_str(), path.c_str()) != 0) fail();
+  faultAt(TReplaceFault::Renamed);  // the file is whole: nothing here can fail it
   // The rename is on the disk only once the folder is.
   const std::string folder = fs::path(path).parent_path().string();
   TFileDescriptor directory(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.get() >= 0) ::fsync(directory.get());
+}
+
+bool RemoveReplacementLeftover(const std::string& path) {
+  const std::string temporary = replacementName(path);
+  struct stat info {};
+  if (::lstat(temporary.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  return ::unlink(temporary.c_str()) == 0;
 }
 
 }  // namespace veldra::platform

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,27 @@ std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes);
 // failure the temporary file is removed, the old file is untouched and
 // EFileOpenError names `path`.
 void ReplaceFileDurably(const std::string& path, const std::vector<uint8_t>& bytes);
+// Removes the temporary file that a replacement of `path` cut short (by a
+// crash or a kill) left beside it; true when there was one. A folder of that
+// name is left alone.
+bool RemoveReplacementLeftover(const std::string& path);
+
+// For tests of what a crash or a failing disk leaves: a fault that every
+// following ReplaceFileDurably meets at one point, until it is cleared.
+struct TReplaceFault {
+  enum TPoint {
+    Create,  // the temporary file is about to be created
+    Write,   // `AfterBytes` of it are written (all of them when it is shorter)
+    Rename,  // it is written and flushed, the rename comes next
+    Renamed, // the new file is in place, the folder is flushed next (a kill only)
+  };
+  TPoint Point = Write;
+  size_t AfterBytes = 0;
+  // True: the process is killed there (SIGKILL), as by a crash or a power cut.
+  // False: the system call there fails, as on a read-only folder (Create), a
+  // full disk (Write) or a disk that went away (Rename).
+  bool Kill = false;
+};
+void SetReplaceFault(std::optional<TReplaceFault> fault);
 
 }  // namespace veldra::platform

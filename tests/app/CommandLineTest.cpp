@@ -39,8 +39,11 @@ TEST(CommandLine, PositionalArgumentsSetTheStartupFlags) {
 
 TEST(CommandLine, OwnOptionsAreTakenOutBeforePositions) {
   TRunOptions o = ParseCommandLine({"--headless", "TestPlay", "--frames", "600", "HideTitle", "--seed=7",
-                                    "--screenshot", "599:out.png", "--trace", "t.txt", "--game", "g", "Window"});
+                                    "--screenshot", "599:out.png", "--trace", "t.txt", "--game", "g", "Window",
+                                    "--memory-every", "3600", "--no-shut-down"});
   EXPECT_TRUE(o.Headless);
+  EXPECT_EQ(o.MemoryEvery, 3600);
+  EXPECT_TRUE(o.NoShutDown);
   EXPECT_EQ(o.Frames, 600);
   EXPECT_EQ(o.Seed, 7u);
   ASSERT_EQ(o.Screenshots.size(), 1u);
@@ -54,7 +57,8 @@ TEST(CommandLine, OwnOptionsAreTakenOutBeforePositions) {
 TEST(CommandLine, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "x"}, {"--frames", "-1"}, {"--seed", "1.5"},
-      {"--screenshot", "12"}, {"--screenshot", "a:b.png"}, {"--headless=1"}, {"--game", ""}};
+      {"--screenshot", "12"}, {"--screenshot", "a:b.png"}, {"--headless=1"}, {"--game", ""},
+      {"--memory-every", "0", "--trace", "t.txt"}, {"--memory-every", "60"}, {"--no-shut-down=1"}};
   for (const auto& args : bad) EXPECT_THROW(ParseCommandLine(args), EUsageError) << testing::PrintToString(args);
 }
 

@@ -162,6 +162,14 @@ TEST_F(Program, TitleShowsTheLogoThenTheCommandsAndShutsDown) {
   EXPECT_GT(t.size(), 320u);
   EXPECT_LT(t.size(), 400u);  // ended by the command, not by the frame limit
   EXPECT_TRUE(std::filesystem::exists(work.Path() + "logo.png"));
+  // A long run of random input ends at its frame limit only: the command buzzes.
+  r = run("--headless --no-shut-down --game " + test::FixtureGamesFolder() + "you-may-not --frames 500 --input " +
+              work.Path() + "input.txt --trace " + work.Path() + "t.txt",
+          emptyPackage());
+  EXPECT_EQ(r.status, 0) << r.output;
+  t = lines(work.Path() + "t.txt");
+  ASSERT_EQ(t.size(), 500u);
+  EXPECT_NE(t[499].find("scene=6"), std::string::npos) << t[499];
 }
 
 TEST_F(Program, BattleTestReadsItsNumbers) {
@@ -325,6 +333,21 @@ TEST_F(Program, ScriptedF12ResetsTheGame) {
   EXPECT_NE(t[99].find("scene=6"), std::string::npos) << t[99];
   EXPECT_NE(t[110].find("frame=0 "), std::string::npos) << t[110];
   EXPECT_NE(t[199].find("scene=6"), std::string::npos) << t[199];
+}
+
+// Long runs watch the program's memory through the trace.
+TEST_F(Program, TheTraceNotesTheResidentMemoryEveryNFrames) {
+  if (!std::filesystem::exists(VELDRA_BUILD_DIR "/demo/VELDRA.ldb")) GTEST_SKIP() << "the demo game is not built";
+  const std::string trace = home_.Path() + "t.txt";
+  Result r = run("--headless --frames 130 --memory-every 60 --trace " + trace);
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> notes;
+  for (const std::string& line : lines(trace))
+    if (line.find(" note=rss=") != std::string::npos) notes.push_back(line);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].rfind("wait=60 note=rss=", 0), 0u) << notes[0];
+  EXPECT_EQ(notes[1].rfind("wait=120 note=rss=", 0), 0u) << notes[1];
+  EXPECT_GT(std::atoll(notes[1].c_str() + notes[1].find("rss=") + 4), 1000) << "kB";
 }
 
 TEST_F(Program, TheDemosLookoutWalksTheHeroAndTeleportsItBack) {

@@ -3,6 +3,10 @@
 // byte, and the file's layout rules (order, unknown ids, header, folders).
 #include "app/SaveData.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -462,6 +466,77 @@ TEST_F(DemoSave, AReadOnlyGameSavesToTheDocumentsFolder) {
   EXPECT_TRUE(save().LoadGame(7));
   if (oldHome) setenv("XDG_DATA_HOME", restore.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
+}
+
+// A save killed (SIGKILL) at any point leaves the slot with the old save or
+// the new one, whole and loadable: each kill is a forked copy of the game that
+// saves with the fault set, at every few bytes of the file, before the rename
+// and after it. What a kill left beside the slot goes at the next save of
+// the slot, and at start.
+TEST_F(DemoSave, ASaveKilledAtAnyPointLeavesTheOldSaveOrTheNewOne) {
+  demoInProgress();
+  constexpr int32_t kMarker = 1;  // a variable that tells the saves apart
+  GameSystem().SetVariable(kMarker, 1);
+  save().SaveGame(1);
+  const std::vector<uint8_t> old = slotBytes(1);
+  const std::string temporary = save().SlotFileName(1) + ".new";
+  GameSystem().SetVariable(kMarker, 2);
+
+  // The game saved in a child that is killed at the fault; true when it was.
+  auto killedSaving = [&](const platform::TReplaceFault& fault) {
+    const pid_t child = fork();
+    if (child == 0) {
+      platform::SetReplaceFault(fault);
+      try {
+        save().SaveGame(1);
+      } catch (...) {
+      }
+      _exit(0);  // not killed: the fault was never met
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+
+  using platform::TReplaceFault;
+  std::vector<TReplaceFault> faults = {{TReplaceFault::Create, 0, true}};
+  constexpr size_t kWriteKills = 200;
+  for (size_t k = 0; k < kWriteKills; ++k)
+    faults.push_back({TReplaceFault::Write, old.size() * k / kWriteKills, true});
+  faults.push_back({TReplaceFault::Rename, 0, true});
+  faults.push_back({TReplaceFault::Renamed, 0, true});
+  int32_t kills = 0, newOnes = 0;
+  for (const TReplaceFault& fault : faults) {
+    SCOPED_TRACE("point " + std::to_string(fault.Point) + ", after " + std::to_string(fault.AfterBytes) + " bytes");
+    ASSERT_TRUE(killedSaving(fault));
+    ++kills;
+    const std::vector<uint8_t> now = slotBytes(1);
+    if (now == old) continue;
+    // Not the old one: then the whole new one, which loads.
+    EXPECT_EQ(fault.Point, TReplaceFault::Renamed);
+    ASSERT_EQ(now.size(), old.size());
+    ASSERT_TRUE(save().LoadGame(1));
+    EXPECT_EQ(GameSystem().GetVariable(kMarker), 2);
+    ++newOnes;
+  }
+  EXPECT_GE(kills, 200);
+  EXPECT_EQ(newOnes, 1);
+
+  // A kill in the middle leaves a temporary file; the next save of the slot replaces it.
+  ASSERT_TRUE(killedSaving({TReplaceFault::Write, old.size() / 2, true}));
+  ASSERT_TRUE(fs::exists(temporary));
+  save().SaveGame(1);
+  EXPECT_FALSE(fs::exists(temporary));
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(GameSystem().GetVariable(kMarker), 2);
+  writeSlot(1, old);
+  // So does the next start, and the old save loads.
+  ASSERT_TRUE(killedSaving({TReplaceFault::Rename, 0, true}));
+  ASSERT_TRUE(fs::exists(temporary));
+  start(game_.Path());
+  EXPECT_FALSE(fs::exists(temporary));
+  ASSERT_TRUE(save().LoadGame(1));
+  EXPECT_EQ(GameSystem().GetVariable(kMarker), 1);
 }
 
 TEST_F(DemoSave, ASlotThatCannotBeWrittenRaisesTheFileErrorAndKeepsNoTemporary) {

@@ -64,6 +64,8 @@ class SaveFileScene : public testing::Test {
     fs::copy(kDemo, game_.Path(), fs::copy_options::recursive);
     start(game_.Path());
   }
+  // A case that stopped half-way leaves no fault for the tests after it.
+  void TearDown() override { platform::SetReplaceFault(std::nullopt); }
   // The program started anew on the game in `folder`.
   void start(const std::string& folder) {
     form_ = nullptr;
@@ -216,6 +218,17 @@ TEST_F(SaveFileScene, ASaveThatFailsKeepsTheGameRunningAndTheOldFile) {
        [&] { fs::create_symlink("/dev/full", game_.Path() + "Save01.lsd.new"); },
        [] {}},
       // The data folder of a game folder that cannot be written cannot be made.
+      // The same, and a folder that turned read-only, and a disk that went
+      // away before the rename, met by the writer at a point of its own.
+      {"a disk that fills up after 100 bytes",
+       [] { platform::SetReplaceFault({{platform::TReplaceFault::Write, 100, false}}); },
+       [] { platform::SetReplaceFault(std::nullopt); }},
+      {"a read-only folder",
+       [] { platform::SetReplaceFault({{platform::TReplaceFault::Create, 0, false}}); },
+       [] { platform::SetReplaceFault(std::nullopt); }},
+      {"a rename that fails",
+       [] { platform::SetReplaceFault({{platform::TReplaceFault::Rename, 0, false}}); },
+       [] { platform::SetReplaceFault(std::nullopt); }},
       {"a data folder that cannot be made",
        [&] {
          Startup().ExeReadOnly = true;

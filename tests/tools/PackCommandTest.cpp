@@ -117,6 +117,7 @@ TEST(PackCommand, RejectsJsonThatDescribesNoFile) {
       {R"({"signature": "LcfSaveData", "Hero": {"MapId": 1}, "Heroes": {}})", "Heroes"},
       {R"({"signature": "LcfSaveData", "Header": {"SaveTime": "today"}})", "SaveTime"},
       {"{not json", "not JSON"},
+      {R"({"signature": "LcfMapUnit", "encoding": 932})", "must name a code page"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Json);

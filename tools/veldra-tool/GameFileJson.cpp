@@ -208,7 +208,11 @@ std::vector<uint8_t> GameFileFromJson(const Json& source) {
     throw Exception("JSON: no \"signature\" naming the kind of file");
   Json json = source;
   std::string signature = json[kSignature];
-  std::string encoding = json.value(kEncoding, std::string(platform::kDefaultGameEncoding));
+  std::string encoding(platform::kDefaultGameEncoding);
+  if (json.contains(kEncoding)) {
+    if (!json[kEncoding].is_string()) throw Exception("JSON: \"encoding\" must name a code page");
+    encoding = json[kEncoding];
+  }
   if (!platform::IsKnownEncoding(encoding)) throw Exception("JSON: unknown encoding \"" + encoding + "\"");
   json.erase(kSignature);
   json.erase(kEncoding);
