@@ -1,9 +1,7 @@
 #include "app/SaveData.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "game/GameGlobals.h"
@@ -13,6 +11,7 @@
 #include "field/LGD_Event.h"
 #include "script/LGD_Scripter.h"
 #include "platform/FileLookup.h"
+#include "platform/Platform.h"
 
 namespace veldra {
 
@@ -130,15 +129,10 @@ namespace {
 // Now as the header keeps it: local days since 30 December 1899, the time of
 // day as the fraction.
 double localDayCount() {
-  using namespace std::chrono;
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (const std::tm* t = std::localtime(&now)) local = *t;
-  const sys_days date{year{local.tm_year + 1900} / month{static_cast<unsigned>(local.tm_mon + 1)} /
-                      day{static_cast<unsigned>(local.tm_mday)}};
-  const sys_days epoch{year{1899} / December / 30};
-  const int32_t seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-  return static_cast<double>((date - epoch).count()) + seconds / 86400.0;
+  constexpr int64_t kDaysTo1970 = 25569;
+  const int64_t seconds = Os().Clock->LocalSeconds();
+  const int64_t days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  return static_cast<double>(kDaysTo1970 + days) + static_cast<double>(seconds - days * 86400) / 86400.0;
 }
 
 }  // namespace

@@ -12,8 +12,10 @@ class HeadlessClock : public Clock {
  public:
   uint32_t ElapsedMs() override { return now_; }
   void SleepMs(uint32_t ms) override { now_ += ms; }
+  int64_t LocalSeconds() override { return kStart + now_ / 1000; }
 
  private:
+  static constexpr int64_t kStart = 946684800;  // 2000-01-01 00:00
   uint32_t now_ = 0;
 };
 

@@ -439,7 +439,11 @@ TEST_F(DemoSave, TheHeaderOfAPartyOfTwo) {
   EXPECT_EQ(recordIds(chunks.front().second), (std::set<int32_t>{1, 11, 12, 13, 21, 23, 24}));
   ASSERT_TRUE(save().LoadHeader(4));
   const TLcfgSaveHeader& header = save().Header;
-  EXPECT_GT(header.SaveTime, 40000);  // a day count of this century
+  // A headless game stamps its saves by its virtual clock: 1 January 2000
+  // (day 36526) at midnight, then the time played, to the second.
+  const uint32_t played = Os().Clock->ElapsedMs() / 1000;
+  ASSERT_LT(played, 86400u);
+  EXPECT_DOUBLE_EQ(header.SaveTime, 36526 + played / 86400.0);
   EXPECT_EQ(header.LeaderName, leader.GetName());
   EXPECT_EQ(header.LeaderLevel, leader.Level);
   EXPECT_EQ(header.LeaderHp, 7);
