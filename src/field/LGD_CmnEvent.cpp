@@ -45,11 +45,13 @@ bool TLcfgCommonEventItem::IsActiveAutoStart() const {
 }
 
 void TLcfgCommonEvent::Reset() {
+  autoStarts_.clear();
   Clear();
   complete();
 }
 
 void TLcfgCommonEvent::LoadFromStream(ReadStream& s) {
+  autoStarts_.clear();
   Clear();
   if (FieldWorld().HeroDatabaseSaveCount() == GameDataBase().System.SaveCount) TCatalog::LoadFromStream(s);
   complete();
@@ -57,6 +59,11 @@ void TLcfgCommonEvent::LoadFromStream(ReadStream& s) {
 
 void TLcfgCommonEvent::complete() {
   for (const auto& event : GameDataBase().CommonEvents.Items()) Obtain(event->Id);
+  autoStarts_.clear();
+  for (int32_t i = 0; i < Count(); ++i)
+    if (const TLcfCommonEventItem* event = GetItem(i)->DataBaseEvent();
+        event && event->Trigger == TLcfCommonEventItem::kAutoStart)
+      autoStarts_.push_back(GetItem(i));
 }
 
 TLcfgCommonEventItem& TLcfgCommonEvent::ById(int32_t id) const {
@@ -70,8 +77,8 @@ void TLcfgCommonEvent::UpdateParallel() {
 }
 
 TLcfgCommonEventItem* TLcfgCommonEvent::FirstActiveAutoStart() const {
-  for (int32_t i = 0; i < Count(); ++i)
-    if (GetItem(i)->IsActiveAutoStart()) return GetItem(i);
+  for (TLcfgCommonEventItem* item : autoStarts_)
+    if (item->IsActiveAutoStart()) return item;
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "data/Catalog.h"
 #include "data/LD_Event.h"
@@ -50,8 +51,12 @@ class TLcfgCommonEvent : public TCatalogOf<TLcfgCommonEventItem> {
   TLcfgCommonEventItem* FirstActiveAutoStart() const;
 
  private:
-  // Adds the items of database ids the list lacks.
+  // Adds the items of database ids the list lacks, and finds the auto-start ones.
   void complete();
+
+  // The items whose database event starts by itself, in list order: the
+  // foreground interpreter asks at every pass, and most events are called ones.
+  std::vector<TLcfgCommonEventItem*> autoStarts_;
 };
 
 }  // namespace veldra
