@@ -21,12 +21,14 @@ void TLcfTitleScene::Reset() {
   TLcfScene::Reset();
   fresh_ = true;
   picture_.Free();
+  backdropBrightness_ = -1;
   window_.Release();
 }
 
 void TLcfTitleScene::showLogo() {
   for (int i = 0; i < 10; ++i) DrawFrame();
   picture_.LoadFromXyzResource("LOGO1", true);
+  backdropBrightness_ = -1;
   FadeIn(10);
   TNimbusDraw& draw = *GameForm().NimbusDraw;
   draw.ResetTiming();
@@ -45,6 +47,7 @@ void TLcfTitleScene::showLogo() {
 void TLcfTitleScene::enter() {
   Entered = true;
   picture_.SetSize(320, 240);
+  backdropBrightness_ = -1;
   if (fresh_ && Startup().ShowLogo) showLogo();
 
   TLcfgSaveData& saves = *GameForm().SaveData;
@@ -53,6 +56,7 @@ void TLcfTitleScene::enter() {
     continueEnabled_ = saves.LoadHeader(slot) && saves.Header.SaveTime > 0;
 
   LoadGamePicture(picture_, GameDataBase().System.TitlePicture, "Title");
+  backdropBrightness_ = -1;
   const bool showTitle = Startup().ShowTitle;
   TLcfgSystem& system = GameSystem();
   if (showTitle) system.PlayMusic(system.GetMusic(smTitle), false);
@@ -128,13 +132,21 @@ void TLcfTitleScene::Draw() {
   if (!Entered) return;
   TNimbusBoard& screen = GameForm().NimbusDraw->ScreenBoard;
   const bool showPicture = Startup().ShowLogo || Startup().ShowTitle;
-  // The background colour shows only where the picture does not cover the screen.
-  if (!showPicture || picture_.Transparent || picture_.Opacity < 255 || picture_.Width() < screen.Width() ||
-      picture_.Height() < screen.Height()) {
-    TPaletteEntry back = GameSystem().SkinGraphic().BackgroundColor();
-    screen.FillColor(screen.Bounds(), back.Red, back.Green, back.Blue);
+  if (backdropBrightness_ != screen.Brightness || backdropPicture_ != showPicture ||
+      backdrop_.Width() != screen.Width() || backdrop_.Height() != screen.Height()) {
+    backdrop_.SetSize(screen.Width(), screen.Height());
+    backdrop_.Brightness = screen.Brightness;
+    // The background colour shows only where the picture does not cover the screen.
+    if (!showPicture || picture_.Transparent || picture_.Opacity < 255 || picture_.Width() < screen.Width() ||
+        picture_.Height() < screen.Height()) {
+      TPaletteEntry back = GameSystem().SkinGraphic().BackgroundColor();
+      backdrop_.FillColor(backdrop_.Bounds(), back.Red, back.Green, back.Blue);
+    }
+    if (showPicture) backdrop_.DrawSheet(0, 0, picture_.Bounds(), picture_);
+    backdropBrightness_ = screen.Brightness;
+    backdropPicture_ = showPicture;
   }
-  if (showPicture) screen.DrawSheet(0, 0, picture_.Bounds(), picture_);
+  screen.CopyBoard(0, 0, backdrop_.Bounds(), backdrop_);
   window_.Draw();
 }
 

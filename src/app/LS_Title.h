@@ -27,6 +27,12 @@ class TLcfTitleScene : public TLcfScene {
   bool continueEnabled_ = false;
   TNimbusSheet picture_;
   TLcfWindow window_;
+  // The picture over the background colour as the screen shows it, drawn
+  // again only when the picture or the screen's brightness changes: drawing
+  // it every frame was most of the title's CPU.
+  TNimbusBoard backdrop_;
+  int32_t backdropBrightness_ = -1;  // -1: to be drawn
+  bool backdropPicture_ = false;
 };
 
 }  // namespace veldra

@@ -43,6 +43,15 @@ int32_t wrap(int32_t v, int32_t size) {
   return v < 0 ? v + size : v;
 }
 
+bool loopsHorizontally(const TLcfMap& map) {
+  return (map.LoopMode == TLcfMap::kLoopHorizontal || map.LoopMode == TLcfMap::kLoopBoth) && map.Width > 0;
+}
+bool loopsVertically(const TLcfMap& map) {
+  return (map.LoopMode == TLcfMap::kLoopVertical || map.LoopMode == TLcfMap::kLoopBoth) && map.Height > 0;
+}
+int32_t wrapX(const TLcfMap& map, int32_t x) { return loopsHorizontally(map) ? wrap(x, map.Width) : x; }
+int32_t wrapY(const TLcfMap& map, int32_t y) { return loopsVertically(map) ? wrap(y, map.Height) : y; }
+
 // Along an axis where the map is smaller than the screen the scroll is always
 // 0 (the map at the screen's top or left edge): bounding by the largest scroll
 // first would give a negative value for one request and 0 for the next, and
@@ -276,31 +285,28 @@ void TLcfgMap::ReplaceTiles(int32_t layer, int32_t oldIndex, int32_t newIndex) {
 int32_t TLcfgMap::Width() const { return unit().Width; }
 int32_t TLcfgMap::Height() const { return unit().Height; }
 
-bool TLcfgMap::LoopsHorizontally() const {
-  const uint8_t mode = unit().LoopMode;
-  return (mode == TLcfMap::kLoopHorizontal || mode == TLcfMap::kLoopBoth) && Width() > 0;
-}
+bool TLcfgMap::LoopsHorizontally() const { return loopsHorizontally(unit()); }
 
-bool TLcfgMap::LoopsVertically() const {
-  const uint8_t mode = unit().LoopMode;
-  return (mode == TLcfMap::kLoopVertical || mode == TLcfMap::kLoopBoth) && Height() > 0;
-}
+bool TLcfgMap::LoopsVertically() const { return loopsVertically(unit()); }
 
 int32_t TLcfgMap::SaveCount() const { return unit().SaveCount; }
 
-int32_t TLcfgMap::WrapX(int32_t x) const { return LoopsHorizontally() ? wrap(x, Width()) : x; }
-int32_t TLcfgMap::WrapY(int32_t y) const { return LoopsVertically() ? wrap(y, Height()) : y; }
+int32_t TLcfgMap::WrapX(int32_t x) const { return wrapX(unit(), x); }
+int32_t TLcfgMap::WrapY(int32_t y) const { return wrapY(unit(), y); }
 
 bool TLcfgMap::InBounds(int32_t x, int32_t y) const {
   return (LoopsHorizontally() || (x >= 0 && x < Width())) && (LoopsVertically() || (y >= 0 && y < Height()));
 }
 
+// The map unit is asked for once: the field's drawing takes four tiles of every cell on the screen.
 int32_t TLcfgMap::LowerTileAt(int32_t x, int32_t y) const {
-  return substitute(unit().Lower.GetTile(WrapX(x), WrapY(y)), kLowerBase, LowerTileMap);
+  const TLcfMap& map = unit();
+  return substitute(map.Lower.GetTile(wrapX(map, x), wrapY(map, y)), kLowerBase, LowerTileMap);
 }
 
 int32_t TLcfgMap::UpperTileAt(int32_t x, int32_t y) const {
-  return substitute(unit().Upper.GetTile(WrapX(x), WrapY(y)), kUpperBase, UpperTileMap);
+  const TLcfMap& map = unit();
+  return substitute(map.Upper.GetTile(wrapX(map, x), wrapY(map, y)), kUpperBase, UpperTileMap);
 }
 
 int32_t TLcfgMap::TileEventAt(int32_t x, int32_t y, int32_t exceptId) const {

@@ -1,6 +1,7 @@
 #include "game/GR_System.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "base/Errors.h"
@@ -40,6 +41,11 @@ TLcfSystemGraphic::TLcfSystemGraphic(TNimbusBoard& screen, TGameFont* font)
 
 void TLcfSystemGraphic::LoadSkin(const std::string& skinName, const std::string& secondName,
                                  const std::string& frameName) {
+  // The title's reset asks again for what the start-up loaded.
+  std::array<std::string, 3> names{skinName, secondName, frameName};
+  if (skinLoaded_ && names == skinNames_) return;
+  skinLoaded_ = true;
+  skinNames_ = std::move(names);
   loadPicture(Skin, skinName, "System");
   loadPicture(System2Sheet, secondName, "System2");
   loadPicture(GaugeSheet, secondName, "System2", 64);

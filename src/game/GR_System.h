@@ -4,6 +4,7 @@
 // building and the text drawing every window uses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ class TLcfSystemGraphic {
 
   // Looks the names up in "System", "System2" and "Frame" and loads them; an
   // empty name, a picture the game does not have or one the loader rejects
-  // leaves that sheet empty.
+  // leaves that sheet empty. The names of the call before keep their pictures.
   void LoadSkin(const std::string& skinName, const std::string& secondName, const std::string& frameName);
   // The screen background colour: the palette colour of skin pixel (0, 32).
   TPaletteEntry BackgroundColor() const;
@@ -81,6 +82,9 @@ class TLcfSystemGraphic {
 
   TNimbusBoard& screen_;
   TGameFont& font_;
+  // The names of the last LoadSkin.
+  bool skinLoaded_ = false;
+  std::array<std::string, 3> skinNames_;
 };
 
 }  // namespace veldra

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "game/ResourceLookup.h"
 #include "platform/Compatibility.h"
@@ -59,18 +60,33 @@ uint32_t eucCell(const std::string& utf8, const char* euc) {
 
 }  // namespace
 
+TGameFont::LazyFace::LazyFace(std::string path) : path_(std::move(path)) {
+  std::error_code ec;
+  found_ = std::filesystem::is_regular_file(path_, ec);
+}
+
+TGameFont::LazyFace::~LazyFace() = default;
+TGameFont::LazyFace& TGameFont::LazyFace::operator=(LazyFace&&) noexcept = default;
+
+platform::FontFace* TGameFont::LazyFace::Get() {
+  if (!tried_ && found_) face_ = platform::FontFace::Open(path_, kCell);
+  tried_ = true;
+  return face_.get();
+}
+
 TGameFont::TGameFont(const std::string& folder) {
   const std::string dir = AddBackslash(folder);
   std::string missing;
   latin_ = openFace(dir, "shnm6x12a.pcf.gz", missing);
   kana_ = openFace(dir, "shnm6x12r.pcf.gz", missing);
-  gothic_ = openFace(dir, "shnmk12.pcf.gz", missing);
-  mincho_ = openFace(dir, "shnmk12min.pcf.gz", missing);
+  for (auto [face, file] : {std::pair{&gothic_, "shnmk12.pcf.gz"}, std::pair{&mincho_, "shnmk12min.pcf.gz"}}) {
+    *face = LazyFace(dir + file);
+    if (!face->Found()) missing += missing.empty() ? file : std::string(", ") + file;
+  }
   // The fonts of the other code pages (compatibility extensions); their lack only blanks those characters.
-  std::string extra;
-  chinese_ = openFace(dir, "wenquanyi_9pt.pcf", extra);
-  korean_ = openFace(dir + "../75dpi/", "gulim12.pcf.gz", extra);
-  unicode6x12_ = openFace(dir, "6x12.pcf.gz", extra);
+  chinese_ = LazyFace(dir + "wenquanyi_9pt.pcf");
+  korean_ = LazyFace(dir + "../75dpi/gulim12.pcf.gz");
+  unicode6x12_ = LazyFace(dir + "6x12.pcf.gz");
   if (!missing.empty())
     std::fprintf(stderr,
                  "veldra: font files missing in %s (%s): text is drawn with the built-in ASCII font "
@@ -87,7 +103,7 @@ TGameFont::TGameFont(const std::string& folder) {
 
 TGameFont::~TGameFont() = default;
 
-bool TGameFont::Complete() const { return latin_ && kana_ && gothic_ && mincho_; }
+bool TGameFont::Complete() const { return latin_ && kana_ && gothic_.Found() && mincho_.Found(); }
 
 void TGameFont::UpdateEncoding() {
   const std::string& encoding = platform::GameEncoding();
@@ -121,7 +137,7 @@ const TGlyphMask& TGameFont::Glyph(int32_t choice, std::string_view character) {
   const uint32_t row = code >> 8, cell = code & 0xFF;
   if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return kBlank;
   const size_t slot = (row - 0x21) * 94 + (cell - 0x21);
-  return choice == 0 ? cached(gothic12_, slot, gothic_.get(), code) : cached(mincho12_, slot, mincho_.get(), code);
+  return choice == 0 ? cached(gothic12_, slot, gothic_.Get(), code) : cached(mincho12_, slot, mincho_.Get(), code);
 }
 
 // A two-byte character of GBK, Big5 or the Korean code page, by its Unicode
@@ -135,14 +151,14 @@ const TGlyphMask& TGameFont::wideGlyph(int32_t choice, std::string_view pair) {
   const uint32_t key = code << 1 | (choice == 0 ? 0u : 1u);
   if (auto it = wide_.find(key); it != wide_.end()) return it->second;
   TGlyphMask& mask = wide_[key];
-  platform::FontFace* japanese = choice == 0 ? gothic_.get() : mincho_.get();
+  LazyFace& japanese = choice == 0 ? gothic_ : mincho_;
   const uint32_t jis = eucCell(*utf8, "EUC-JP"), ks = eucCell(*utf8, "EUC-KR");
-  const std::pair<platform::FontFace*, uint32_t> chain[3] = {
-      {codePage_ == 949 ? korean_.get() : chinese_.get(), codePage_ == 949 ? ks : code},
-      {codePage_ == 949 ? chinese_.get() : japanese, codePage_ == 949 ? code : jis},
-      {codePage_ == 949 ? japanese : korean_.get(), codePage_ == 949 ? jis : ks}};
+  const std::pair<LazyFace*, uint32_t> chain[3] = {
+      {codePage_ == 949 ? &korean_ : &chinese_, codePage_ == 949 ? ks : code},
+      {codePage_ == 949 ? &chinese_ : &japanese, codePage_ == 949 ? code : jis},
+      {codePage_ == 949 ? &japanese : &korean_, codePage_ == 949 ? jis : ks}};
   for (const auto& [face, faceCode] : chain)
-    if (face && faceCode != 0 && render(face, faceCode, mask)) break;
+    if (faceCode != 0 && face->Get() && render(face->Get(), faceCode, mask)) break;
   return mask;
 }
 
@@ -157,8 +173,8 @@ const TGlyphMask& TGameFont::halfWidth(uint8_t byte) {
   if (!latin_) return code == byte ? BuiltInGlyph(byte) : kBlank;
   // Latin letters beyond ISO 8859-1, Cyrillic and Greek from the Unicode 6 x 12 font.
   platform::GlyphBitmap probe;
-  if (extensions_ && code > 0x7E && unicode6x12_ && !latin_->Glyph(code, probe))
-    return cached(singles_, byte, unicode6x12_.get(), code);
+  if (extensions_ && code > 0x7E && unicode6x12_.Found() && !latin_->Glyph(code, probe) && unicode6x12_.Get())
+    return cached(singles_, byte, unicode6x12_.Get(), code);
   return cached(singles_, byte, latin_.get(), code);
 }
 

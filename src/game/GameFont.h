@@ -31,8 +31,8 @@ class TGameFont {
   // The default folder of the font files (the Debian paths of xfonts-shinonome).
   static constexpr const char* kDefaultFolder = "/usr/share/fonts/X11/misc/";
 
-  // Opens the font files in `folder`; the files it lacks are named in one
-  // warning on stderr.
+  // Opens the font files in `folder` (the large ones on their first glyph);
+  // the files it lacks are named in one warning on stderr.
   explicit TGameFont(const std::string& folder);
   ~TGameFont();
   TGameFont(const TGameFont&) = delete;
@@ -68,8 +68,26 @@ class TGameFont {
   const TGlyphMask& halfWidth(uint8_t byte);
   const TGlyphMask& wideGlyph(int32_t choice, std::string_view pair);
 
-  std::unique_ptr<platform::FontFace> latin_, kana_, gothic_, mincho_;
-  std::unique_ptr<platform::FontFace> chinese_, korean_, unicode6x12_;
+  // A face opened on its first use: each large one (the kanji, WenQuanYi,
+  // Baekmuk) takes milliseconds to open, and a game needs few of them.
+  class LazyFace {
+   public:
+    LazyFace() = default;
+    explicit LazyFace(std::string path);
+    ~LazyFace();
+    LazyFace& operator=(LazyFace&&) noexcept;
+    bool Found() const { return found_; }
+    // nullptr when the file is missing or cannot be opened.
+    platform::FontFace* Get();
+
+   private:
+    std::string path_;
+    bool found_ = false, tried_ = false;
+    std::unique_ptr<platform::FontFace> face_;
+  };
+
+  std::unique_ptr<platform::FontFace> latin_, kana_;
+  LazyFace gothic_, mincho_, chinese_, korean_, unicode6x12_;
   std::string encoding_;
   bool extensions_ = true;
   int codePage_ = 932;  // the double-byte code page of the text; 0 for a single-byte one

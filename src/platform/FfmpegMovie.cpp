@@ -13,6 +13,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,6 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <span>
 
 #include "platform/AudioDevice.h"
@@ -31,6 +31,66 @@ extern "C" {
 namespace veldra::platform {
 
 namespace {
+
+// FFmpeg, with the hundred-odd libraries its codecs link, is loaded when the
+// first movie opens rather than before the first frame.
+constexpr const char* kFfmpegLibraries[] = {
+    "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+    "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR), "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+    "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR)};
+
+#define VELDRA_FFMPEG_FUNCTIONS(X)                                                                         \
+  X(av_channel_layout_compare) X(av_channel_layout_copy) X(av_channel_layout_default)                      \
+  X(av_channel_layout_uninit) X(av_find_input_format) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) \
+  X(av_free) X(av_freep) X(av_image_alloc) X(av_log_set_level) X(av_malloc) X(av_packet_alloc)             \
+  X(av_packet_free) X(av_packet_unref) X(av_read_frame) X(av_strdup) X(avcodec_alloc_context3)             \
+  X(avcodec_find_decoder) X(avcodec_free_context) X(avcodec_open2) X(avcodec_parameters_to_context)        \
+  X(avcodec_receive_frame) X(avcodec_send_packet) X(avformat_alloc_context) X(avformat_close_input)        \
+  X(avformat_find_stream_info) X(avformat_open_input) X(avio_alloc_context) X(avio_context_free)           \
+  X(swr_alloc_set_opts2) X(swr_convert) X(swr_free) X(swr_get_out_samples) X(swr_init) X(sws_freeContext)  \
+  X(sws_getCachedContext) X(sws_scale)
+
+struct FfmpegLibrary {
+#define VELDRA_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
+  VELDRA_FFMPEG_FUNCTIONS(VELDRA_FFMPEG_POINTER)
+#undef VELDRA_FFMPEG_POINTER
+};
+
+// The libraries, loaded once; nullptr (and told once) when they cannot be.
+const FfmpegLibrary* ffmpegLibrary() {
+  static const FfmpegLibrary* const library = []() -> const FfmpegLibrary* {
+    std::vector<void*> handles;
+    for (const char* name : kFfmpegLibraries) {
+      void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+      if (!handle) {
+        std::fprintf(stderr, "veldra: cannot load FFmpeg (%s); movies are not shown\n", dlerror());
+        return nullptr;
+      }
+      handles.push_back(handle);
+    }
+    auto find = [&handles](const char* name) -> void* {
+      for (void* handle : handles)
+        if (void* symbol = dlsym(handle, name)) return symbol;
+      return nullptr;
+    };
+    static FfmpegLibrary f;
+    bool complete = true;
+#define VELDRA_FFMPEG_LOOKUP(name) \
+  if (complete) complete = (f.name = reinterpret_cast<decltype(&::name)>(find(#name))) != nullptr;
+    VELDRA_FFMPEG_FUNCTIONS(VELDRA_FFMPEG_LOOKUP)
+#undef VELDRA_FFMPEG_LOOKUP
+    if (complete) {
+      f.av_log_set_level(AV_LOG_QUIET);
+      return &f;
+    }
+    std::fprintf(stderr, "veldra: cannot load FFmpeg (incomplete); movies are not shown\n");
+    return nullptr;
+  }();
+  return library;
+}
+
+// Only once ffmpegLibrary() has been found.
+const FfmpegLibrary& ff() { return *ffmpegLibrary(); }
 
 constexpr AVCodecID kVideoCodecs[] = {
     AV_CODEC_ID_RAWVIDEO, AV_CODEC_ID_MSRLE,      AV_CODEC_ID_MSVIDEO1,  AV_CODEC_ID_CINEPAK,
@@ -58,7 +118,7 @@ std::string decoderWhitelist() {
   std::string names;
   for (std::span<const AVCodecID> list : {std::span<const AVCodecID>(kVideoCodecs), std::span<const AVCodecID>(kSoundCodecs)})
     for (AVCodecID id : list)
-      if (const AVCodec* codec = avcodec_find_decoder(id)) {
+      if (const AVCodec* codec = ff().avcodec_find_decoder(id)) {
         if (!names.empty()) names += ',';
         names += codec->name;
       }
@@ -215,8 +275,7 @@ double seconds(int64_t ticks, AVRational base) {
 class FfmpegMovie : public MovieDecoder {
  public:
   explicit FfmpegMovie(std::unique_ptr<Source> source) : source_(std::move(source)) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    if (!ffmpegLibrary()) throw EMovieError("FFmpeg missing");
     try {
       open();
     } catch (...) {
@@ -235,24 +294,24 @@ class FfmpegMovie : public MovieDecoder {
 
   bool NextFrame(MovieFrame& out) override {
     for (;;) {
-      const int got = avcodec_receive_frame(video_, frame_);
+      const int got = ff().avcodec_receive_frame(video_, frame_);
       if (got == 0) {
         if (convertPicture(out)) return true;
         continue;
       }
       if (got == AVERROR_EOF || draining_) return false;
       // Anything else (more input wanted, or damage the decoder reports late): read on.
-      if (av_read_frame(format_, packet_) < 0) {
+      if (ff().av_read_frame(format_, packet_) < 0) {
         draining_ = true;
-        avcodec_send_packet(video_, nullptr);
+        ff().avcodec_send_packet(video_, nullptr);
         if (sound_) decodeSound(nullptr);
         continue;
       }
       if (packet_->stream_index == videoIndex_)
-        avcodec_send_packet(video_, packet_);  // a damaged packet is passed over
+        ff().avcodec_send_packet(video_, packet_);  // a damaged packet is passed over
       else if (sound_ && packet_->stream_index == soundIndex_)
         decodeSound(packet_);
-      av_packet_unref(packet_);
+      ff().av_packet_unref(packet_);
     }
   }
 
@@ -266,28 +325,28 @@ class FfmpegMovie : public MovieDecoder {
     const char* demuxer = demuxerFor(*source_);
     if (!demuxer) throw EMovieError("neither AVI nor MPEG");
     if (std::strcmp(demuxer, "avi") == 0 && !aviHeadersWhole(*source_)) throw EMovieError("damaged header");
-    const AVInputFormat* input = av_find_input_format(demuxer);
+    const AVInputFormat* input = ff().av_find_input_format(demuxer);
     if (!input) throw EMovieError("no demuxer");
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+    auto* buffer = static_cast<uint8_t*>(ff().av_malloc(kIoBufferBytes));
     if (!buffer) throw EOutOfResources("Out of memory");
-    io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, source_.get(), readSource, nullptr, seekSource);
+    io_ = ff().avio_alloc_context(buffer, kIoBufferBytes, 0, source_.get(), readSource, nullptr, seekSource);
     if (!io_) {
-      av_free(buffer);
+      ff().av_free(buffer);
       throw EOutOfResources("Out of memory");
     }
-    format_ = avformat_alloc_context();
+    format_ = ff().avformat_alloc_context();
     if (!format_) throw EOutOfResources("Out of memory");
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-    format_->format_whitelist = av_strdup("avi,mpeg,mpegvideo");
-    format_->codec_whitelist = av_strdup(decoderWhitelist().c_str());
-    format_->protocol_whitelist = av_strdup("none");
+    format_->format_whitelist = ff().av_strdup("avi,mpeg,mpegvideo");
+    format_->codec_whitelist = ff().av_strdup(decoderWhitelist().c_str());
+    format_->protocol_whitelist = ff().av_strdup("none");
     format_->io_open = refuseNestedOpen;
-    if (avformat_open_input(&format_, nullptr, input, nullptr) < 0) {
+    if (ff().avformat_open_input(&format_, nullptr, input, nullptr) < 0) {
       format_ = nullptr;  // freed by the failed open
       throw EMovieError("damaged header");
     }
-    if (avformat_find_stream_info(format_, nullptr) < 0) throw EMovieError("damaged streams");
+    if (ff().avformat_find_stream_info(format_, nullptr) < 0) throw EMovieError("damaged streams");
 
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
       const AVCodecParameters* p = format_->streams[i]->codecpar;
@@ -317,41 +376,41 @@ class FfmpegMovie : public MovieDecoder {
     video_ = openDecoder(videoIndex_);
     if (!video_) throw EMovieError("picture stream cannot be decoded");
     if (soundIndex_ >= 0) sound_ = openDecoder(soundIndex_);  // a movie plays on without its sound
-    frame_ = av_frame_alloc();
-    packet_ = av_packet_alloc();
-    rgb_ = av_frame_alloc();
+    frame_ = ff().av_frame_alloc();
+    packet_ = ff().av_packet_alloc();
+    rgb_ = ff().av_frame_alloc();
     if (!frame_ || !packet_ || !rgb_) throw EOutOfResources("Out of memory");
-    if (av_image_alloc(rgb_->data, rgb_->linesize, width_, height_, AV_PIX_FMT_RGB24, 32) < 0)
+    if (ff().av_image_alloc(rgb_->data, rgb_->linesize, width_, height_, AV_PIX_FMT_RGB24, 32) < 0)
       throw EOutOfResources("Out of memory");
   }
 
   AVCodecContext* openDecoder(int index) {
     const AVCodecParameters* p = format_->streams[index]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+    const AVCodec* codec = ff().avcodec_find_decoder(p->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = ff().avcodec_alloc_context3(codec);
     if (!context) throw EOutOfResources("Out of memory");
     context->thread_count = 1;
     context->max_pixels = static_cast<int64_t>(kMaxMovieSide) * kMaxMovieSide;
-    if (avcodec_parameters_to_context(context, p) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-      avcodec_free_context(&context);
+    if (ff().avcodec_parameters_to_context(context, p) < 0 || ff().avcodec_open2(context, codec, nullptr) < 0) {
+      ff().avcodec_free_context(&context);
       return nullptr;
     }
     return context;
   }
 
   void release() {
-    if (rgb_) av_freep(&rgb_->data[0]);
-    av_frame_free(&rgb_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    sws_freeContext(scaler_);
-    swr_free(&resampler_);
-    avcodec_free_context(&video_);
-    avcodec_free_context(&sound_);
-    avformat_close_input(&format_);
-    if (io_) av_freep(&io_->buffer);
-    avio_context_free(&io_);
+    if (rgb_) ff().av_freep(&rgb_->data[0]);
+    ff().av_frame_free(&rgb_);
+    ff().av_frame_free(&frame_);
+    ff().av_packet_free(&packet_);
+    ff().sws_freeContext(scaler_);
+    ff().swr_free(&resampler_);
+    ff().avcodec_free_context(&video_);
+    ff().avcodec_free_context(&sound_);
+    ff().avformat_close_input(&format_);
+    if (io_) ff().av_freep(&io_->buffer);
+    ff().avio_context_free(&io_);
   }
 
   // The decoded picture into `out` at the stream's size; false for one that cannot be shown.
@@ -359,10 +418,10 @@ class FfmpegMovie : public MovieDecoder {
     const int w = frame_->width, h = frame_->height;
     const auto format = static_cast<AVPixelFormat>(frame_->format);
     if (w <= 0 || h <= 0 || w > kMaxMovieSide || h > kMaxMovieSide || format == AV_PIX_FMT_NONE) return false;
-    scaler_ = sws_getCachedContext(scaler_, w, h, format, width_, height_, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
+    scaler_ = ff().sws_getCachedContext(scaler_, w, h, format, width_, height_, AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr,
                                    nullptr, nullptr);
-    if (!scaler_ || sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, rgb_->data, rgb_->linesize) <= 0) {
-      av_frame_unref(frame_);
+    if (!scaler_ || ff().sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, rgb_->data, rgb_->linesize) <= 0) {
+      ff().av_frame_unref(frame_);
       return false;
     }
     // A picture without a time stamp follows the one before (the first starts the movie).
@@ -377,7 +436,7 @@ class FfmpegMovie : public MovieDecoder {
       time = std::max(time, lastTime_);  // never back in time
     }
     lastTime_ = time;
-    av_frame_unref(frame_);
+    ff().av_frame_unref(frame_);
     out.Time = time;
     out.Duration = frameSeconds_;
     const size_t row = static_cast<size_t>(width_) * 3;
@@ -388,10 +447,10 @@ class FfmpegMovie : public MovieDecoder {
   }
 
   void decodeSound(const AVPacket* packet) {
-    if (avcodec_send_packet(sound_, packet) < 0 && packet) return;
-    while (avcodec_receive_frame(sound_, frame_) == 0) {
+    if (ff().avcodec_send_packet(sound_, packet) < 0 && packet) return;
+    while (ff().avcodec_receive_frame(sound_, frame_) == 0) {
       resample();
-      av_frame_unref(frame_);
+      ff().av_frame_unref(frame_);
     }
   }
 
@@ -401,33 +460,33 @@ class FfmpegMovie : public MovieDecoder {
     if (rate <= 0 || rate > 384000 || channels <= 0 || channels > 8 || frame_->nb_samples <= 0) return;
     AVChannelLayout layout{};
     if (frame_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-      av_channel_layout_default(&layout, channels);
-    else if (av_channel_layout_copy(&layout, &frame_->ch_layout) < 0)
+      ff().av_channel_layout_default(&layout, channels);
+    else if (ff().av_channel_layout_copy(&layout, &frame_->ch_layout) < 0)
       return;
     const bool changed = !resampler_ || rate != soundRate_ || frame_->format != soundFormat_ ||
-                         av_channel_layout_compare(&layout, &soundLayout_) != 0;
+                         ff().av_channel_layout_compare(&layout, &soundLayout_) != 0;
     if (changed) {
-      swr_free(&resampler_);
-      av_channel_layout_uninit(&soundLayout_);
+      ff().swr_free(&resampler_);
+      ff().av_channel_layout_uninit(&soundLayout_);
       AVChannelLayout stereo{};
-      av_channel_layout_default(&stereo, 2);
-      if (swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, kMixRate, &layout,
+      ff().av_channel_layout_default(&stereo, 2);
+      if (ff().swr_alloc_set_opts2(&resampler_, &stereo, AV_SAMPLE_FMT_FLT, kMixRate, &layout,
                               static_cast<AVSampleFormat>(frame_->format), rate, 0, nullptr) < 0 ||
-          swr_init(resampler_) < 0) {
-        swr_free(&resampler_);
-        av_channel_layout_uninit(&layout);
+          ff().swr_init(resampler_) < 0) {
+        ff().swr_free(&resampler_);
+        ff().av_channel_layout_uninit(&layout);
         return;
       }
       soundRate_ = rate;
       soundFormat_ = frame_->format;
-      av_channel_layout_copy(&soundLayout_, &layout);
+      ff().av_channel_layout_copy(&soundLayout_, &layout);
     }
-    av_channel_layout_uninit(&layout);
-    const int room = swr_get_out_samples(resampler_, frame_->nb_samples);
+    ff().av_channel_layout_uninit(&layout);
+    const int room = ff().swr_get_out_samples(resampler_, frame_->nb_samples);
     if (room <= 0) return;
     converted_.resize(static_cast<size_t>(room) * 2);
     auto* outData = reinterpret_cast<uint8_t*>(converted_.data());
-    const int made = swr_convert(resampler_, &outData, room, const_cast<const uint8_t**>(frame_->extended_data),
+    const int made = ff().swr_convert(resampler_, &outData, room, const_cast<const uint8_t**>(frame_->extended_data),
                                  frame_->nb_samples);
     if (made <= 0) return;
     const size_t keep = std::min<size_t>(static_cast<size_t>(made), kMaxKeptSoundFrames - kept_.size() / 2);

@@ -122,13 +122,18 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   if (!in) throw EFileOpenError(path);
   try {
     // A folder opens, but fails on the first read. Read in large steps: byte
-    // by byte, a database of some megabytes took milliseconds.
+    // by byte, a database of some megabytes took milliseconds. The first step
+    // takes a regular file whole (and one byte more, to meet its end): each
+    // step copied and faulted in all the bytes before it again.
     constexpr size_t kStep = 1 << 20;
+    std::error_code ec;
+    const uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+    size_t step = !ec && size > 0 ? static_cast<size_t>(size) + 1 : kStep;
     std::vector<uint8_t> bytes;
-    for (;;) {
+    for (;; step = kStep) {
       const size_t had = bytes.size();
-      bytes.resize(had + kStep);
-      in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(kStep));
+      bytes.resize(had + step);
+      in.read(reinterpret_cast<char*>(bytes.data() + had), static_cast<std::streamsize>(step));
       bytes.resize(had + static_cast<size_t>(in.gcount()));
       if (in.bad()) throw EFileOpenError(path);
       if (!in) return bytes;
