@@ -30,7 +30,7 @@ const std::vector<int16_t> kTiles = {4300,  5010,  5011,  4050,  5020,  5021,  1
                                      10003, 10010, 10000, 10000, 10000, 10020, 10021, 10022, 10023};
 constexpr char kRoleMarks[] = "#=^.,;";
 
-struct Spec {
+struct MapShape {
   int32_t Width, Height, Mode;
   const char* Switches;  // chunks 51 to 56, '1' for on
   int32_t Wide = 0;
@@ -38,7 +38,7 @@ struct Spec {
   uint8_t Loop = TLcfMap::kNoLoop;
 };
 
-std::unique_ptr<TLcfMap> mapOf(const Spec& s) {
+std::unique_ptr<TLcfMap> mapOf(const MapShape& s) {
   auto map = std::make_unique<TLcfMap>();
   map->Id = 5;
   map->Width = s.Width;
@@ -78,7 +78,7 @@ uint64_t digest(const TLcfMapLayer& layer) {
 
 // A case as text: its settings, the digests of both layers and the lower
 // layer drawn a character a cell by role (decorations as 'd').
-std::string describe(const Spec& s, uint32_t seed, TMapPoint hero, const TLcfMap& map) {
+std::string describe(const MapShape& s, uint32_t seed, TMapPoint hero, const TLcfMap& map) {
   std::ostringstream out;
   out << "seed " << seed << " size " << s.Width << 'x' << s.Height << " mode " << s.Mode << " switches "
       << s.Switches << " wide " << s.Wide << " events " << s.Events.size() << " hero " << hero.X << ',' << hero.Y
@@ -200,7 +200,7 @@ TEST(MapGenerator, AnEmptyDecorationQuarterLeavesTheCellBelowIt) {
 TEST(MapGenerator, FixedSeedsGiveTheStoredLayers) {
   const struct {
     uint32_t Seed;
-    Spec Map;
+    MapShape Map;
     TMapPoint Hero;
   } cases[] = {
       {1, {20, 15, 0, "100000", 0, {{3, 3}, {16, 11}}}, {10, 7}},
@@ -298,17 +298,17 @@ TEST(MapGenerator, EveryMapHasValidJoinedTilesAndOneFloor) {
   };
   for (uint32_t seed = 1; seed <= 24; ++seed)
     for (int32_t mode = 0; mode < 4; ++mode) {
-      Spec spec{in(3, 40), in(4, 30), mode, "000000", in(0, 1)};
+      MapShape shape{in(3, 40), in(4, 30), mode, "000000", in(0, 1)};
       std::string switches(6, '0');
       for (char& s : switches) s = in(0, 1) ? '1' : '0';
-      spec.Switches = switches.c_str();
-      spec.Loop = static_cast<uint8_t>(in(0, 3));
-      for (int32_t i = in(0, 4); i > 0; --i) spec.Events.push_back({in(-2, spec.Width + 1), in(-2, spec.Height + 1)});
-      const TMapPoint hero{in(-2, spec.Width + 1), in(-2, spec.Height + 1)};
-      auto map = mapOf(spec);
+      shape.Switches = switches.c_str();
+      shape.Loop = static_cast<uint8_t>(in(0, 3));
+      for (int32_t i = in(0, 4); i > 0; --i) shape.Events.push_back({in(-2, shape.Width + 1), in(-2, shape.Height + 1)});
+      const TMapPoint hero{in(-2, shape.Width + 1), in(-2, shape.Height + 1)};
+      auto map = mapOf(shape);
       SeedRandom(seed);
       ASSERT_EQ(GenerateMap(*map, TLcfMapStartPosition(), hero, kNoPartners), "");
-      expectWellFormed(*map, hero, kNoPartners, describe(spec, seed, hero, *map));
+      expectWellFormed(*map, hero, kNoPartners, describe(shape, seed, hero, *map));
       if (HasFatalFailure()) return;
     }
 }
@@ -363,9 +363,9 @@ TEST(MapGenerator, TheRealGamesGeneratedMaps) {
 // the one passage between two far clusters of points (the shuffle scripted to
 // keep the points in order).
 TEST(MapGenerator, ThousandsOfPathsKeepTheirOwnValues) {
-  Spec spec{300, 20, 1, "100000"};
-  for (int32_t i = 0; i < 2800; ++i) spec.Events.push_back(i < 2768 ? TMapPoint{2, 2} : TMapPoint{250, 10});
-  auto map = mapOf(spec);
+  MapShape shape{300, 20, 1, "100000"};
+  for (int32_t i = 0; i < 2800; ++i) shape.Events.push_back(i < 2768 ? TMapPoint{2, 2} : TMapPoint{250, 10});
+  auto map = mapOf(shape);
   std::vector<int32_t> draws;
   for (int32_t i = 0; i < 8; ++i) draws.insert(draws.end(), {249, 8});  // the random points: (250, 10)
   for (int32_t j = 0; j < 2808; ++j) draws.push_back(j);
