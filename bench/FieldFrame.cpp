@@ -16,14 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TNoKeys : public platform::InputDevices {
- public:
-  void Refresh() override {}
-  bool IsKeyDown(int) override { return false; }
-  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
-  bool ReadJoystick(platform::JoystickState&) override { return false; }
-  uint32_t MouseButtons() override { return 0; }
-};
+using test::TNoKeys;
 
 struct TLargestMap {
   std::string Game;  // with a trailing '/'

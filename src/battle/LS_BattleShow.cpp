@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "battle/LS_Battle.h"
 #include "data/DataBaseObj.h"
@@ -58,6 +60,16 @@ bool posesLoop(uint8_t pose) {
 const TLcfAnimation2Item* battlerSet(const TLcfgPlayerItem& actor) {
   const int32_t id = actor.GetBattlerAnimation();
   return id > 0 ? GameDataBase().BattlerAnimations.Find(id) : nullptr;
+}
+
+// A popup's picture: its text in the skin's font on a see-through sheet.
+void drawPopup(TLcfSystemGraphic& skin, TNimbusSheet& sheet, int32_t colour, std::string_view text) {
+  sheet.SetSize(64, 16);
+  sheet.FillIndex(sheet.Bounds(), 0);
+  sheet.Transparent = true;
+  sheet.Palette = skin.Skin.Palette;
+  sheet.RebuildColorTable();
+  skin.DrawText(sheet, 0, 0, colour, text);
 }
 
 }  // namespace
@@ -244,26 +256,13 @@ void TLcfBattleScene::updateActorMotion(TLcfgPlayerItem& actor) {
 
 void TLcfBattleScene::renderPopup(TLcfgUnitItem& battler) {
   battler.PopupPending = false;
-  TLcfSystemGraphic& skin = host_.System().SkinGraphic();
-  TNimbusSheet& sheet = battler.PopupSheet;
-  sheet.SetSize(64, 16);
-  sheet.FillIndex(sheet.Bounds(), 0);
-  sheet.Transparent = true;
-  sheet.Palette = skin.Skin.Palette;
-  sheet.RebuildColorTable();
-  skin.DrawText(sheet, 0, 0, battler.Popup.Kind == pkHeal ? kHealColour : kDamageColour,
-                std::to_string(battler.Popup.Value));
+  drawPopup(host_.System().SkinGraphic(), battler.PopupSheet,
+            battler.Popup.Kind == pkHeal ? kHealColour : kDamageColour, std::to_string(battler.Popup.Value));
 }
 
 void TLcfBattleScene::ShowMissPopup(TLcfgUnitItem& target) {
-  TLcfSystemGraphic& skin = host_.System().SkinGraphic();
-  TNimbusSheet& sheet = target.PopupSheet;
-  sheet.SetSize(64, 16);
-  sheet.FillIndex(sheet.Bounds(), 0);
-  sheet.Transparent = true;
-  sheet.Palette = skin.Skin.Palette;
-  sheet.RebuildColorTable();
-  skin.DrawText(sheet, 0, 0, kDamageColour, GameDataBase().Vocabulary.Term(kMissTerm));
+  drawPopup(host_.System().SkinGraphic(), target.PopupSheet, kDamageColour,
+            GameDataBase().Vocabulary.Term(kMissTerm));
   target.PopupPending = false;
   target.PopupTimer = 223;  // shows after 24 frames
 }

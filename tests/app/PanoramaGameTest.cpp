@@ -15,14 +15,7 @@
 namespace veldra {
 namespace {
 
-class TNoKeys : public platform::InputDevices {
- public:
-  void Refresh() override {}
-  bool IsKeyDown(int) override { return false; }
-  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
-  bool ReadJoystick(platform::JoystickState&) override { return false; }
-  uint32_t MouseButtons() override { return 0; }
-};
+using test::TNoKeys;
 
 // The share of the screen's pixels that are the panorama's at its offset.
 double panoramaShare(TLcfgPanorama& panorama, const TNimbusBoard& screen) {

@@ -35,14 +35,7 @@ namespace fs = std::filesystem;
 
 const std::string kDemo = VELDRA_BUILD_DIR "/demo/";
 
-class TNoKeys : public platform::InputDevices {
- public:
-  void Refresh() override {}
-  bool IsKeyDown(int) override { return false; }
-  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
-  bool ReadJoystick(platform::JoystickState&) override { return false; }
-  uint32_t MouseButtons() override { return 0; }
-};
+using test::TNoKeys;
 
 // A save's top-level chunks by id, in file order.
 std::vector<std::pair<int32_t, std::vector<uint8_t>>> chunksOf(const std::vector<uint8_t>& file) {

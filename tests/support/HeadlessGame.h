@@ -14,6 +14,16 @@
 
 namespace veldra::test {
 
+// A keyboard with no key ever down, for games that run without input.
+class TNoKeys : public platform::InputDevices {
+ public:
+  void Refresh() override {}
+  bool IsKeyDown(int) override { return false; }
+  bool JoystickCaps(platform::JoystickCaps&) override { return false; }
+  bool ReadJoystick(platform::JoystickState&) override { return false; }
+  uint32_t MouseButtons() override { return 0; }
+};
+
 class THeadlessGame {
  public:
   // `input` serves as the keyboard and must outlive the game.
