@@ -103,9 +103,14 @@ BENCHMARK(BM_LoadSynthetic2MbDataBase)->Unit(benchmark::kMillisecond)->Iteration
 // What start-up does with the database: read it into a database that holds
 // nothing yet and judge the code page of its text. Target: 15 ms. Before the
 // rounds, the database read is written again and must give the same bytes.
-void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
+const std::vector<uint8_t>& syntheticGameBytes() {
   static const std::vector<uint8_t> bytes = SyntheticGameDataBase(2200 * 1024);  // made once for all repetitions
-  static const bool writesBack = [] {
+  return bytes;
+}
+
+void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = syntheticGameBytes();
+  static const bool writesBack = [&bytes] {
     TLcfDataBase dataBase;
     ReadStream in(bytes);
     dataBase.LoadFromStream(in);
@@ -136,6 +141,30 @@ void BM_StartSynthetic2_2MbDataBase(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(bytes.size()) / (1024 * 1024);
 }
 BENCHMARK(BM_StartSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Its two halves: the reading alone, and the judgement alone (of one database,
+// again and again).
+void BM_ReadSynthetic2_2MbDataBase(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = syntheticGameBytes();
+  std::vector<std::unique_ptr<TLcfDataBase>> kept;
+  for (auto _ : state) {
+    auto loaded = std::make_unique<TLcfDataBase>();
+    ReadStream in(bytes);
+    loaded->LoadFromStream(in);
+    state.PauseTiming();
+    kept.push_back(std::move(loaded));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_JudgeSynthetic2_2MbDataBase(benchmark::State& state) {
+  TLcfDataBase loaded;
+  ReadStream in(syntheticGameBytes());
+  loaded.LoadFromStream(in);
+  for (auto _ : state) benchmark::DoNotOptimize(GuessGameEncoding(loaded));
+}
+BENCHMARK(BM_JudgeSynthetic2_2MbDataBase)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veldra

@@ -71,8 +71,10 @@ std::unordered_map<const std::type_info*, std::unique_ptr<const std::vector<TChu
 // the classes met last on this thread spare most look-ups of the map.
 thread_local std::array<TRecentClass, 16> tRecent;
 thread_local size_t tNextRecent = 0;
+thread_local size_t tLastFound = 0;  // most records follow one of their own class
 
 const std::vector<TChunkSlot>* remember(const std::type_info& type, const std::vector<TChunkSlot>* slots) {
+  tLastFound = tNextRecent;
   tRecent[tNextRecent] = {&type, slots};
   tNextRecent = (tNextRecent + 1) % tRecent.size();
   return slots;
@@ -82,8 +84,12 @@ const std::vector<TChunkSlot>* remember(const std::type_info& type, const std::v
 const std::vector<TChunkSlot>* knownChunkSlots(const TCatalogBaseItem& record) {
   if (!record.BindsLikeItsClass()) return nullptr;
   const std::type_info& type = typeid(record);
-  for (const TRecentClass& r : tRecent)
-    if (r.Type == &type) return r.Slots;
+  if (tRecent[tLastFound].Type == &type) return tRecent[tLastFound].Slots;
+  for (size_t i = 0; i < tRecent.size(); ++i)
+    if (tRecent[i].Type == &type) {
+      tLastFound = i;
+      return tRecent[i].Slots;
+    }
   std::lock_guard lock(gClassesMutex);
   auto it = gClasses.find(&type);
   return it == gClasses.end() ? nullptr : remember(type, it->second.get());
@@ -269,6 +275,27 @@ void VisitFields(TCatalogBaseItem& record, bool reading,
     record.BindChunk(slot.Id, var, reading);
     if (var.Kind != ckNone && (kinds & ChunkKindBit(var.Kind))) visit(slot.Id, var);
   }
+}
+
+namespace {
+// The kinds that are or may hold text.
+constexpr uint32_t kTextKinds = ChunkKindBit(ckString) | ChunkKindBit(ckList) | ChunkKindBit(ckRecord);
+}  // namespace
+
+void TCatalogBaseItem::ForEachString(const std::function<void(const std::string&)>& visit) {
+  // Only the ids that may hold text are bound: a record of numbers costs nothing.
+  VisitFields(
+      *this, false,
+      [&](int32_t, TCatalogVarData& var) {
+        if (var.Kind == ckString) visit(var.String());
+        else var.Object().ForEachString(visit);
+      },
+      kTextKinds);
+}
+
+void TCatalog::ForEachString(const std::function<void(const std::string&)>& visit) {
+  if (items_.empty() || !MayBindKinds(*items_.front(), kTextKinds)) return;
+  for (auto& item : items_) item->ForEachString(visit);
 }
 
 std::vector<std::unique_ptr<TCatalogItem>>::const_iterator TCatalog::lowerBound(int32_t id) const {

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/RecordPool.h"
 #include "data/StreamUtils.h"
 
 namespace veldra {
@@ -57,6 +58,9 @@ class TStoredObject {
 
   virtual void LoadFromStream(ReadStream& s) = 0;
   virtual void SaveToStream(WriteStream& s) = 0;
+  // Calls `visit` with every string the object holds, nested ones included;
+  // an object of no kind below holds none.
+  virtual void ForEachString(const std::function<void(const std::string&)>& visit) { (void)visit; }
 };
 
 // How the bytes of a block divide into numbers, so that dumps can show them.
@@ -203,6 +207,10 @@ struct TKeptChunk {
 // A record of numbered chunks ended by chunk id 0.
 class TCatalogBaseItem : public TStoredObject {
  public:
+  // Records made on their own (list items) come from the record pool.
+  static void* operator new(size_t bytes) { return AllocateRecord(bytes); }
+  static void operator delete(void* memory, size_t bytes) noexcept { FreeRecord(memory, bytes); }
+
   // Binds the field stored under `id`, or leaves `var` unbound. `reading` is
   // true while loading; while saving a class may leave out fields not worth
   // writing. Binding with `reading` false must not change the record.
@@ -224,6 +232,8 @@ class TCatalogBaseItem : public TStoredObject {
   // Every bound, not omitted id from 1 to 999 in ascending order, with the
   // kept chunks in their places (a kept chunk stands for its id), then 0.
   void SaveToStream(WriteStream& s) override;
+  // The strings of its fields and of the lists and records nested in them.
+  void ForEachString(const std::function<void(const std::string&)>& visit) override;
 
   // In id order, no id twice; emptied by each LoadFromStream.
   std::vector<TKeptChunk> KeptChunks;
@@ -304,6 +314,9 @@ class TCatalog : public TStoredObject {
   // emptied and the error passed on.
   void LoadFromStream(ReadStream& s) override;
   void SaveToStream(WriteStream& s) override;
+  // The items' strings; the items of a list are all of one class, and a list
+  // of a class without text (animation cells) is passed over at once.
+  void ForEachString(const std::function<void(const std::string&)>& visit) override;
 
  private:
   std::vector<std::unique_ptr<TCatalogItem>>::const_iterator lowerBound(int32_t id) const;

@@ -92,47 +92,15 @@ void TLcfDataBase::SaveToStream(WriteStream& s) {
 
 namespace {
 
-// The kinds that are or may hold text.
-constexpr uint32_t kTextKinds = ChunkKindBit(ckString) | ChunkKindBit(ckList) | ChunkKindBit(ckRecord);
-
-void forEachStringOfRecord(TCatalogBaseItem& record, const std::function<void(const std::string&)>& visit) {
-  // Only the ids that may hold text are bound: a record of numbers costs nothing.
-  VisitFields(
-      record, false,
-      [&](int32_t, TCatalogVarData& var) {
-        if (var.Kind == ckString) visit(var.String());
-        else ForEachString(var.Object(), visit);
-      },
-      kTextKinds);
-}
-
-}  // namespace
-
-void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit) {
-  // Command lists are the bulk of a database: read their lines directly.
-  if (auto* script = dynamic_cast<TLcfEventScriptList*>(&object)) {
-    for (int32_t i = 0; i < script->Count(); ++i) visit(script->GetLine(i).String);
-  } else if (auto* list = dynamic_cast<TCatalog*>(&object)) {
-    // The items of a list are all of one class: one without text (animation
-    // cells) is passed over at once.
-    if (list->Count() == 0 || !MayBindKinds(*list->GetItem(0), kTextKinds)) return;
-    for (auto& item : list->Items()) forEachStringOfRecord(*item, visit);
-  } else if (auto* record = dynamic_cast<TCatalogBaseItem*>(&object)) {
-    forEachStringOfRecord(*record, visit);
-  }
-}
-
-namespace {
-
 bool isAscii(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
 }
 
 // uchardet has too little to go on below this many bytes of text that is not ASCII.
 constexpr size_t kLeastForGuess = 32;
-// and enough at this many (its time grows with the sample: 32 KB take about
-// 2 ms).
-constexpr size_t kMostForGuess = 32 * 1024;
+// and enough at this many: some thousands of characters of any of its code
+// pages (its time grows with the sample, 0.6 ms for these 8 KB).
+constexpr size_t kMostForGuess = 8 * 1024;
 
 }  // namespace
 
@@ -145,7 +113,7 @@ std::string GuessGameEncoding(TLcfDataBase& dataBase) {
 std::string GuessTextEncoding(const std::vector<TStoredObject*>& objects) {
   std::vector<const std::string*> texts;  // those that are not all ASCII
   for (TStoredObject* object : objects)
-    ForEachString(*object, [&](const std::string& text) {
+    object->ForEachString([&](const std::string& text) {
       if (!isAscii(text)) texts.push_back(&text);
     });
   // Each text followed by a line break: valid exactly when every text is, in

@@ -105,9 +105,6 @@ class TLcfDataBase {
   int64_t fileTime_ = 0;
 };
 
-// Calls `visit` with every string the object holds, nested ones included.
-void ForEachString(TStoredObject& object, const std::function<void(const std::string&)>& visit);
-
 // The code page of the game's text judged from its database: "CP1252" when
 // some string is not valid Shift-JIS, otherwise "CP932" (also when all text is
 // ASCII). With the compatibility extensions, uchardet may judge it one of

@@ -50,6 +50,10 @@ class TLcfEventScriptList : public TCatalogOf<TLcfEventScriptLine> {
 
   void LoadFromStream(ReadStream& s) override { Decode(s); }
   void SaveToStream(WriteStream& s) override { Encode(s); }
+  // Command lists are the bulk of a database's text: their lines' strings, read directly.
+  void ForEachString(const std::function<void(const std::string&)>& visit) override {
+    for (int32_t i = 0; i < Count(); ++i) visit(GetLine(i).String);
+  }
 };
 
 // One move-route command. Parameters only for codes 32, 33 (a switch), 34

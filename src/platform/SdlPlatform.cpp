@@ -197,8 +197,14 @@ class SdlInput : public InputDevices {
   }
 
   bool ReadJoystick(JoystickState& state) override {
-    SDL_JoystickUpdate();
-    SDL_GameControllerUpdate();
+    // Without a device, looking for one (a system call or two) a few times a
+    // second is enough; the samples come every 10 ms.
+    if (!controller_ && !joystick_) {
+      const Uint64 now = SDL_GetTicks64();
+      if (lookedFor_ && now - lookedFor_ < kLookForDeviceMs) return false;
+      lookedFor_ = std::max<Uint64>(now, 1);
+    }
+    SDL_GameControllerUpdate();  // the joysticks' too
     if (!present()) return false;
     state = JoystickState{};
     auto axis = [](Sint16 v) { return static_cast<uint32_t>(static_cast<int32_t>(v) + 32768); };
@@ -252,8 +258,10 @@ class SdlInput : public InputDevices {
     joystick_ = nullptr;
   }
 
+  static constexpr Uint64 kLookForDeviceMs = 250;
   SDL_GameController* controller_ = nullptr;
   SDL_Joystick* joystick_ = nullptr;
+  Uint64 lookedFor_ = 0;  // when a device was last looked for while none was open
   std::array<bool, vk::kCount> held_{};
 };
 
@@ -290,6 +298,9 @@ struct SdlPlatform : Platform {
 
 std::unique_ptr<Platform> CreateSdlPlatform() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The game samples the joystick once a frame (ReadJoystick); left to SDL,
+  // every pump of the window's events would look for devices again as well.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0)
     throw Exception(std::string("Cannot start the display: ") + SDL_GetError());
   auto p = std::make_unique<SdlPlatform>();
