@@ -299,8 +299,10 @@ void TLcfBattleScene::frameUpdate() {
   message_.Update();
   host_.MessageWindow().Update();
   // The troop's events wait while a battle animation plays.
-  if (EventsPending && !AnimationPlaying() && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0))
+  if (EventsPending && !AnimationPlaying() && !host_.Interpreter().UpdateBattle(rules_->Troop.LivingCount() > 0)) {
     EventsPending = false;
+    refreshMonsterList();  // the events may have shown or revived a monster
+  }
   for (TLcfgPanorama& layer : layers_) layer.Update();
 
   TLcfgPartyInfo& party = host_.Party();
@@ -337,7 +339,9 @@ void TLcfBattleScene::runBattleEvents(int32_t moment, const TLcfgUnitItem* battl
   TLcfgBattleScripter& events = host_.Interpreter();
   if (moment == TLcfgBattleScripter::bmActionDone && (events.IsRunning() || host_.MessageWindow().IsOpen())) return;
   TMultiInput& input = host_.Input();
+  bool ran = false;
   while (events.CheckTroopPages(rules_->Troop.TroopId(), moment, battler)) {
+    ran = true;
     // With the troop gone the events execute nothing more: the victory follows.
     while (events.IsRunning() && rules_->Troop.LivingCount() > 0) {
       EventsPending = true;
@@ -346,6 +350,7 @@ void TLcfBattleScene::runBattleEvents(int32_t moment, const TLcfgUnitItem* battl
       DrawFrame();
     }
   }
+  if (ran) refreshMonsterList();  // the events may have shown or revived a monster
 }
 
 // ---- TBattleView

@@ -128,6 +128,8 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   const TLcfBattleConditionLine& ConditionLine() const { return conditionLine_; }
   const TLcfBattleStatusWindow& StatusWindow() const { return status_; }
   const TLcfBattleListWindow& PartyCommandWindow() const { return partyCommand_; }
+  const TLcfBattleListWindow& MonsterWindow() const { return monsters_; }
+  int32_t Layout() const { return layout_; }
 
   // What the last completed actor command aims at; troop events read them.
   int32_t LastTargetKind = 0;

@@ -262,6 +262,54 @@ TEST_F(BattleScene, ATroopEventAtTheStartAbortsTheBattleOrMakesThePartyFlee) {
   }
 }
 
+// A troop event that shows a hidden member during the battle puts it into the
+// traditional layout's list of monsters at once, not only after the next action.
+TEST_F(BattleScene, AMonsterShownByATroopEventJoinsTheMonsterListAtOnce) {
+  constexpr int32_t kShowSwitch = 45;
+  TLcfMonGroupItem& slimes = *const_cast<TLcfDataBase&>(GameDataBase()).Troops.Find(1);
+  ASSERT_GE(slimes.Members.Count(), 2);
+  slimes.Member(1)->Hidden = 1;
+  slimes.Pages.Clear();
+  TLcfBattleEventPageItem& page = slimes.Pages.Add();
+  // At the beginning of the leader's turn, once the switch is on.
+  page.Trigger.Flags = 1 << TLcfBattleEventTrigger::btSwitchA | 1 << TLcfBattleEventTrigger::btActorTurn;
+  page.Trigger.SwitchA = kShowSwitch;
+  page.Trigger.ActorTurnId = party().MemberAt(0)->Id;
+  page.Trigger.ActorTurnInterval = 1;
+  page.Trigger.ActorTurnFirst = 0;
+  page.Script.Clear();
+  TLcfEventScriptLine& line = page.Script.AddLine();
+  line.Code = scShowHiddenMonster;
+  line.Params = {1};
+  page.Script.AddLine().Code = scEnd;
+  GameSystem().SetSwitch(kShowSwitch, 0);
+  startEvent(eventBattle(1, 1, false, false));
+  frames(120);
+  ASSERT_EQ(battle().Layout(), 0);
+  const TLcfgMonsterItem& shown = battle().Rules()->Troop.MonsterAt(1);
+  ASSERT_FALSE(shown.IsAlive());
+  GameSystem().SetSwitch(kShowSwitch, 1);
+  auto listed = [&] {
+    const auto& lines = battle().MonsterWindow().Lines();
+    return std::any_of(lines.begin(), lines.end(), [](const TBattleListLine& l) { return l.Value == 1; });
+  };
+  // Counted in every frame the battle waits for, its own waits inside a turn too.
+  int32_t frame = 0, shownAt = -1, listedAt = -1;
+  form_->NimbusDraw->OnFrameWaited = [&](uint64_t) {
+    ++frame;
+    if (shownAt < 0 && shown.IsAlive()) shownAt = frame;
+    if (listedAt < 0 && listed()) listedAt = frame;
+    keys_.Down = keys_.Down.empty() ? std::set<int>{vk::kReturn} : std::set<int>{};
+  };
+  for (int32_t i = 0; i < 3000 && listedAt < 0 && GameSystem().Scene == kSceneBattle; ++i)
+    ASSERT_TRUE(form_->RunFrame());
+  form_->NimbusDraw->OnFrameWaited = nullptr;
+  keys_.Down.clear();
+  ASSERT_GE(shownAt, 0) << "the page never ran";
+  EXPECT_GE(listedAt, shownAt);
+  EXPECT_LE(listedAt, shownAt + 2) << "listed only " << listedAt - shownAt << " frames after it was shown";
+}
+
 TEST_F(BattleScene, F9InATestPlayBattleOpensTheDebugScreenAndTheBattleGoesOn) {
   Startup().IsTestPlay = true;
   startEvent(eventBattle(kGolemTroop, 0, true, false));
