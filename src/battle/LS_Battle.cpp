@@ -242,29 +242,36 @@ void TLcfBattleScene::setUpBackground() {
 }
 
 void TLcfBattleScene::placeActors() {
+  TLcfgPartyInfo& party = host_.Party();
+  seatedIds_.clear();
+  for (int32_t k = 0; k < party.MemberCount(); ++k) {
+    seatActor(k, true);
+    seatedIds_.push_back(party.MemberAt(k)->Id);
+  }
+}
+
+void TLcfBattleScene::seatActor(int32_t k, bool entering) {
   const TLcfDataBase& db = GameDataBase();
   TLcfgPartyInfo& party = host_.Party();
   const TLcfGroundItem* terrain = request_.TerrainId > 0 ? db.Terrain.Find(request_.TerrainId) : nullptr;
   const int32_t condition = rules_->Formation;
-  for (int32_t k = 0; k < party.MemberCount(); ++k) {
-    TLcfgPlayerItem& actor = *party.MemberAt(k);
-    actor.RequestedRow = actor.Row;
-    const int32_t rowOffset = inFrontRow(actor) ? 24 : 0;
-    int32_t x, y;
-    if (db.BattleSettings.AutoPlaceActors) {
-      x = ActorX(condition, request_.LayoutVariant, rowOffset, k, party.MemberCount(), terrain);
-      y = ActorY(condition, request_.LayoutVariant, k, party.MemberCount(), terrain) - 24;
-    } else {
-      const TLcfPlayerItem& stored = actor.DataBaseActor();
-      x = condition == 2 ? 320 - rowOffset - stored.BattleX : stored.BattleX - rowOffset;
-      y = stored.BattleY;
-    }
-    x = std::max(x, 24);
-    actor.X = actor.HomeX = actor.TargetX = x;
-    actor.Y = actor.HomeY = actor.TargetY = y;
-    actor.Facing = BattlerFacing(condition, k);
-    actor.ImposeArmourConditions();  // with the battle's own conditions of the armour
+  TLcfgPlayerItem& actor = *party.MemberAt(k);
+  if (entering) actor.RequestedRow = actor.Row;
+  const int32_t rowOffset = inFrontRow(actor) ? 24 : 0;
+  int32_t x, y;
+  if (db.BattleSettings.AutoPlaceActors) {
+    x = ActorX(condition, request_.LayoutVariant, rowOffset, k, party.MemberCount(), terrain);
+    y = ActorY(condition, request_.LayoutVariant, k, party.MemberCount(), terrain) - 24;
+  } else {
+    const TLcfPlayerItem& stored = actor.DataBaseActor();
+    x = condition == 2 ? 320 - rowOffset - stored.BattleX : stored.BattleX - rowOffset;
+    y = stored.BattleY;
   }
+  x = std::max(x, 24);
+  actor.X = actor.HomeX = actor.TargetX = x;
+  actor.Y = actor.HomeY = actor.TargetY = y;
+  actor.Facing = BattlerFacing(condition, k);
+  if (entering) actor.ImposeArmourConditions();  // with the battle's own conditions of the armour
 }
 
 void TLcfBattleScene::openPartyCommand() {
@@ -351,6 +358,42 @@ void TLcfBattleScene::runBattleEvents(int32_t moment, const TLcfgUnitItem* battl
     }
   }
   if (ran) refreshMonsterList();  // the events may have shown or revived a monster
+}
+
+void TLcfBattleScene::PartyChanged() {
+  if (!rules_) return;
+  TLcfgPartyInfo& party = host_.Party();
+  std::vector<int32_t> ids;
+  for (int32_t k = 0; k < party.MemberCount(); ++k) ids.push_back(party.MemberAt(k)->Id);
+  // The party indices the scene holds follow their actors; those of a member
+  // who left are dropped.
+  auto follow = [&](int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(seatedIds_.size())) return -1;
+    auto at = std::find(ids.begin(), ids.end(), seatedIds_[static_cast<size_t>(index)]);
+    return at == ids.end() ? -1 : static_cast<int32_t>(at - ids.begin());
+  };
+  std::vector<int32_t> ready;
+  for (int32_t index : readyQueue_)
+    if (int32_t k = follow(index); k >= 0) ready.push_back(k);
+  ready.resize(readyQueue_.size(), -1);
+  readyQueue_ = std::move(ready);
+  std::erase_if(actionQueue_, [&](const TLcfgUnitItem* b) {
+    return b->IsActor() && std::find(ids.begin(), ids.end(), b->Id) == ids.end();
+  });
+  flashedIndex_ = follow(flashedIndex_);
+  const bool commanding = phase_ == 2 && chosenIndex_ >= 0;
+  chosenIndex_ = follow(chosenIndex_);
+  if (commanding && chosenIndex_ < 0) {  // the actor being commanded left
+    closeInputWindows();
+    phase_ = 1;
+  }
+  for (int32_t k = 0; k < party.MemberCount(); ++k) {
+    const bool entering = std::find(seatedIds_.begin(), seatedIds_.end(), ids[static_cast<size_t>(k)]) == seatedIds_.end();
+    if (entering) rules_->SetUpActor(*party.MemberAt(k));
+    seatActor(k, entering);
+  }
+  seatedIds_ = std::move(ids);
+  status_.Refill();
 }
 
 // ---- TBattleView

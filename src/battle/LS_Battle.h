@@ -158,6 +158,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   void ChangeBackdrop(const std::string& name) override;
   void AbortBattle() override;
   void ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) override;
+  void PartyChanged() override;
 
  private:
   // Thrown to end the battle: caught by Update, which ends it.
@@ -172,6 +173,9 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   // The terrain's two layers when it asks for them, else the backdrop picture.
   void setUpBackground();
   void placeActors();
+  // One member at party index k: position, home and facing; `entering`: it
+  // comes into the battle now (requested row, armour conditions).
+  void seatActor(int32_t k, bool entering);
   void openPartyCommand();
   void frameUpdate();
   void waitFrames(int32_t minFrames, int32_t maxFrames);
@@ -274,6 +278,7 @@ class TLcfBattleScene : public TLcfScene, public TBattleView, public TBattleEven
   int32_t endState_ = 0;
   std::vector<int32_t> readyQueue_;
   std::deque<TLcfgUnitItem*> actionQueue_;
+  std::vector<int32_t> seatedIds_;  // the actors seated, in party order
   int32_t chosenIndex_ = -1;
   int32_t slideSteps_ = 0;      // steps of the window slide still to go
   int32_t slideDirection_ = 0;  // -1 left, 1 right

@@ -76,21 +76,22 @@ void TBattleRules::SetUp(TBattleRequest& request) {
 
   party_.ResetTurns();
   Troop.ResetTurnCounters();
-  for (int32_t i = 0; i < PartySize(); ++i) {
-    TLcfgPlayerItem& actor = *ActorAt(i);
-    actor.TurnCount = 0;
-    actor.RequestedRow = actor.Row;
-    if (actor.IsDisabledForGood())
-      actor.Gauge = 0;
-    else if (Formation == 1 || Formation == 3)
-      actor.Gauge = kFullGauge;
-    else if (Formation == 2 || Formation == 4)
-      actor.Gauge = 0;
-    else
-      actor.Gauge = FirstStrike || actor.HasPreemptiveWeapon() ? kFullGauge : kFullGauge / 2;
-  }
+  for (int32_t i = 0; i < PartySize(); ++i) SetUpActor(*ActorAt(i));
   double ratio = 100.0 * Troop.AverageAgility() / std::max(party_.AverageAgility(), 1);
   EscapeChance = std::clamp(150 - static_cast<int32_t>(std::nearbyint(ratio)), 0, 100);
+}
+
+void TBattleRules::SetUpActor(TLcfgPlayerItem& actor) const {
+  actor.TurnCount = 0;
+  actor.RequestedRow = actor.Row;
+  if (actor.IsDisabledForGood())
+    actor.Gauge = 0;
+  else if (Formation == 1 || Formation == 3)
+    actor.Gauge = kFullGauge;
+  else if (Formation == 2 || Formation == 4)
+    actor.Gauge = 0;
+  else
+    actor.Gauge = FirstStrike || actor.HasPreemptiveWeapon() ? kFullGauge : kFullGauge / 2;
 }
 
 TLcfgPlayerItem* TBattleRules::ActorAt(int32_t index) const { return party_.MemberAt(index); }

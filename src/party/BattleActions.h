@@ -55,6 +55,9 @@ class TBattleRules {
   // request's Condition), the party's and every battler's turn counters start
   // at 0, the actors get their starting gauges and the escape chance is set.
   void SetUp(TBattleRequest& request);
+  // An actor as it enters the battle: its turn counter at 0, its requested row
+  // its row, its starting gauge by the formation.
+  void SetUpActor(TLcfgPlayerItem& actor) const;
 
   TLcfgMonster Troop;
   int32_t Formation = 0;  // 0 normal, 1 initiative, 2 back attack, 3 surround, 4 pincer

@@ -278,6 +278,9 @@ class TBattleEventHost {
   // A battle animation on the troop or on the party; `target` a member's
   // troop or party index, -1 every member.
   virtual void ShowBattleAnimation(int32_t animationId, bool onActors, int32_t target) = 0;
+  // An event added a member to the party or removed one: the battle seats the
+  // members again, a new one as at the battle's start.
+  virtual void PartyChanged() = 0;
 };
 
 // The troop events' interpreter; never saved. Its frame update belongs to

@@ -438,6 +438,7 @@ void TLcfgBaseScripter::changeParty(const TLcfEventScriptLine& line) {
   } else if (line.GetParam(0) == 1) {
     party.RemoveMember(actor);
   }
+  if (TBattleEventHost* scene = battleScene()) scene->PartyChanged();
   world.RefreshHeroGraphic();
   refreshEventsAfterCommand();
   checkGameOverAfterCommand();

@@ -73,6 +73,12 @@ void TLcfBattleStatusWindow::Open(int32_t layout, bool compact) {
   Refresh();
 }
 
+void TLcfBattleStatusWindow::Refill() {
+  ItemCount = std::min(party_.MemberCount(), kMaxPartySize);
+  CursorIndex = std::clamp(CursorIndex, 0, std::max(ItemCount - 1, 0));
+  Refresh();
+}
+
 void TLcfBattleStatusWindow::CustomCursorMove() {
   const uint32_t repeated = host_.RepeatedButtons();
   const int32_t step = (repeated & ButtonBit(ibDown)) ? 1 : (repeated & ButtonBit(ibUp)) ? -1 : 0;

@@ -52,6 +52,9 @@ class TLcfBattleStatusWindow : public TLcfWindow {
 
   // `layout`: 0 traditional, 1 alternative, 2 gauge.
   void Open(int32_t layout, bool compact);
+  // One row per member again, after the party changed in the battle; the
+  // cursor stays within the rows.
+  void Refill();
   void DrawItemContent(int32_t x, int32_t y, int32_t index) override;
   // Rebuilds the texts every 8 frames, so HP and SP changes show soon.
   void Update() override;

@@ -310,6 +310,45 @@ TEST_F(BattleScene, AMonsterShownByATroopEventJoinsTheMonsterListAtOnce) {
   EXPECT_LE(listedAt, shownAt + 2) << "listed only " << listedAt - shownAt << " frames after it was shown";
 }
 
+// A troop event that changes the party mid-battle: the newcomer is seated as
+// at the battle's start (place, gauge, a row in the status window); one who
+// leaves is out of the queues, and the battle goes on to its end.
+TEST_F(BattleScene, ATroopEventThatChangesThePartySeatsItAgain) {
+  constexpr int32_t kJoinSwitch = 46;
+  TLcfMonGroupItem& slimes = *const_cast<TLcfDataBase&>(GameDataBase()).Troops.Find(1);
+  slimes.Pages.Clear();
+  TLcfBattleEventPageItem& page = slimes.Pages.Add();
+  page.Trigger.Flags = 1 << TLcfBattleEventTrigger::btSwitchA;
+  page.Trigger.SwitchA = kJoinSwitch;
+  page.Script.Clear();
+  for (auto [operation, actor] : {std::pair{0, 3}, std::pair{1, 1}}) {
+    TLcfEventScriptLine& line = page.Script.AddLine();
+    line.Code = scChangeParty;
+    line.Params = {operation, 0, actor};
+  }
+  TLcfEventScriptLine& off = page.Script.AddLine();
+  off.Code = scControlSwitches;
+  off.Params = {0, kJoinSwitch, kJoinSwitch, 1};
+  page.Script.AddLine().Code = scEnd;
+  ASSERT_EQ(party().MemberCount(), 2);
+  ASSERT_EQ(party().MemberAt(0)->Id, 1);
+  GameSystem().SetSwitch(kJoinSwitch, 1);
+  startEvent(eventBattle(1, 1, false, false));
+  frames(150);
+  ASSERT_EQ(party().MemberCount(), 2);
+  const TLcfgPlayerItem& lise = *party().MemberAt(1);
+  ASSERT_EQ(lise.Id, 3);
+  EXPECT_EQ(battle().StatusWindow().ItemCount, 2);
+  EXPECT_GE(lise.X, 24);
+  EXPECT_EQ(lise.HomeX, lise.X);
+  EXPECT_EQ(lise.HomeY, lise.Y);
+  EXPECT_NE(std::make_pair(lise.X, lise.Y), std::make_pair(party().MemberAt(0)->X, party().MemberAt(0)->Y));
+  EXPECT_GT(lise.Gauge, 0) << "a normal battle's starting gauge";
+  for (int32_t index : battle().ReadyQueue()) EXPECT_LT(index, 2);
+  EXPECT_LT(untilTheMap(), 20000);
+  EXPECT_EQ(GameSystem().Scene, kSceneField);
+}
+
 TEST_F(BattleScene, F9InATestPlayBattleOpensTheDebugScreenAndTheBattleGoesOn) {
   Startup().IsTestPlay = true;
   startEvent(eventBattle(kGolemTroop, 0, true, false));

@@ -47,6 +47,7 @@ class FakeBattle : public TBattleEventHost {
     Calls.push_back("animation " + std::to_string(animationId) + (onActors ? " actor " : " monster ") +
                     std::to_string(target));
   }
+  void PartyChanged() override { Calls.push_back("party changed"); }
 
   TLastCommand Last;
   std::map<int32_t, int32_t> Commands;
@@ -376,6 +377,13 @@ TEST_F(TroopEvents, TheBattleOnlyCommands) {
          EXPECT_FALSE(f.m(1).Present); }},
       {"no monster flees a troop the party surrounds", [](TroopEvents& f) { f.rules->Formation = 3; },
        {{scForceFlee, 0, {2, 1, 0}}}, [](TroopEvents& f) { EXPECT_TRUE(f.m(1).Present); }},
+      {"a member joins and another leaves: the scene seats the party again each time", nothing,
+       {{scChangeParty, 0, {0, 0, 3}}, {scChangeParty, 0, {1, 0, 1}}},
+       [](TroopEvents& f) {
+         EXPECT_EQ(f.scene.Calls, (std::vector<std::string>{"party changed", "party changed"}));
+         ASSERT_EQ(f.state->Party.MemberCount(), 2);
+         EXPECT_EQ(f.state->Party.MemberAt(1)->Id, 3);
+       }},
       {"abort: nothing after it runs", nothing,
        {{scAbortBattle, 0, {}}, {scControlVariables, 0, {0, 5, 5, 0, 0, 9}}},
        [](TroopEvents& f) {
