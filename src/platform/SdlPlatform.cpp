@@ -126,8 +126,15 @@ class SdlDisplay : public Display {
   void SetTitle(const std::string& utf8Title) override { SDL_SetWindowTitle(window_, utf8Title.c_str()); }
 
   void PollEvents(std::vector<WindowEvent>& out) override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) translate(e, out);
+    // One pump, then the events it gathered: a device that never stops
+    // sending cannot hold the game here, and no poll sentinel is needed.
+    SDL_PumpEvents();
+    SDL_Event events[16];
+    int n = 0;
+    do {
+      n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+      for (int i = 0; i < n; ++i) translate(events[i], out);
+    } while (n == 16);
   }
 
   void WaitEvent(int timeoutMs) override { SDL_WaitEventTimeout(nullptr, timeoutMs); }
