@@ -2,9 +2,10 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <thread>
+
+#include "platform/ProcessMemory.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELDRA_POOL_RECORDS 0
@@ -71,7 +72,9 @@ class TRecordPool {
 
  private:
   bool grow(SizeClass& c) {
-    auto* block = static_cast<std::byte*>(std::aligned_alloc(kGrain, c.BlockBytes));
+    // Present at once: faulting in a large list's pages one by one cost a
+    // new process more than carving its records.
+    auto* block = static_cast<std::byte*>(platform::AllocatePresentBlock(c.BlockBytes));
     if (!block) return false;
     c.Next = block;
     c.End = block + c.BlockBytes;

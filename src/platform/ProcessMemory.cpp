@@ -1,5 +1,6 @@
 #include "platform/ProcessMemory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -13,6 +14,11 @@ uint64_t ResidentKilobytes() {
   if (!(statm >> total >> resident)) return 0;
   const long page = ::sysconf(_SC_PAGESIZE);
   return page > 0 ? resident * static_cast<uint64_t>(page) / 1024 : 0;
+}
+
+void* AllocatePresentBlock(size_t bytes) {
+  void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  return block == MAP_FAILED ? nullptr : block;
 }
 
 }  // namespace veldra::platform
