@@ -109,11 +109,15 @@ class FluidMidiOut : public MidiOut, public AudioSource {
     size_t body = size - 1 - (data[size - 1] == 0xF7 ? 1 : 0);
     fl_->fluid_synth_sysex(synth, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
                       nullptr, 0);
+    useLinearInterpolation();  // a GM or GS reset among them resets the channels' own
   }
 
   void Reset() override {
     // A synthesizer that has had no message is as a reset leaves it.
-    if (used_.load(std::memory_order_acquire) && loadedSynth()) fl_->fluid_synth_system_reset(synth_);
+    if (used_.load(std::memory_order_acquire) && loadedSynth()) {
+      fl_->fluid_synth_system_reset(synth_);
+      useLinearInterpolation();
+    }
   }
 
   uint32_t NowMs() override { return nowMs_.load(std::memory_order_acquire); }
@@ -179,13 +183,17 @@ class FluidMidiOut : public MidiOut, public AudioSource {
     fl_->fluid_settings_setint(settings_, "synth.polyphony", 64);
     synth_ = fl_->new_fluid_synth(settings_);
     if (!synth_) return;
-    fl_->fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR);
+    useLinearInterpolation();
     if (fl_->fluid_synth_sfload(synth_, soundFont.c_str(), 1) == FLUID_FAILED) {
       std::fprintf(stderr, "veldra: cannot load the sound font %s; MIDI music is silent\n", soundFont.c_str());
       fl_->delete_fluid_synth(synth_);
       synth_ = nullptr;
     }
   }
+
+  // Each channel keeps its interpolation, and a reset puts FluidSynth's
+  // default back (fourth order, half again the cost of a voice).
+  void useLinearInterpolation() { fl_->fluid_synth_set_interp_method(synth_, -1, FLUID_INTERP_LINEAR); }
 
   // One millisecond of synthesis, brought to the output rate by linear
   // interpolation; the last frame of the previous millisecond leads, which

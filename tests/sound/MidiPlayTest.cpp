@@ -11,6 +11,7 @@
 
 #include "SoundTestSupport.h"
 #include "platform/AudioDevice.h"
+#include "platform/MidiOut.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 
@@ -435,6 +436,46 @@ TEST(MidiPlayRender, TheSoundDoesNotDependOnWhenTheSoundFontLoaded) {
   EXPECT_TRUE(early == render(true));
   // Audible once the song has started.
   EXPECT_TRUE(std::any_of(early.begin() + 44 + platform::kMixRate / 5 * 4, early.end(), [](char c) { return c != 0; }));
+}
+
+// A reset, or a GM reset among the system-exclusive messages, must not
+// change how the synthesizer sounds: a chord after one is rendered as on a
+// synthesizer that never had any.
+TEST(MidiPlayRender, AResetLeavesTheSoundAsItWas) {
+  auto settings = platform::CreateMemorySettingsStore();
+  settings->WriteString("Audio", "SoundFont", "/usr/share/sounds/sf2/TimGM6mb.sf2");
+  if (platform::FindSoundFont(*settings).empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+  test::TempFolder folder;
+  const uint8_t gmSystemOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  enum { kNone, kReset, kGmSystemOn };
+  auto render = [&](int before) {
+    struct ManualClock : platform::Clock {
+      uint32_t Now = 0;
+      uint32_t ElapsedMs() override { return Now; }
+      void SleepMs(uint32_t ms) override { Now += ms; }
+    } clock;
+    const std::string wav = folder.Path() + "render" + std::to_string(before) + ".wav";
+    {
+      auto device = platform::CreateHeadlessAudioDevice(clock);
+      device->AttachWavWriter(wav);
+      std::unique_ptr<platform::MidiOut> out = platform::CreateMidiOut(*device, *settings);
+      out->ShortMessage(0x000040C0);  // a program the chord does not use
+      if (before == kReset) out->Reset();
+      if (before == kGmSystemOn) out->LongMessage(gmSystemOn, sizeof gmSystemOn);
+      out->ShortMessage(0x000000C0);
+      for (uint32_t key : {61u, 66u, 70u, 75u}) out->ShortMessage(0x00640090 | key << 8);
+      for (int ms = 0; ms < 400; ms += 10) {
+        clock.SleepMs(10);
+        device->Update();
+      }
+    }
+    std::ifstream in(wav, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::vector<char> plain = render(kNone);
+  ASSERT_TRUE(std::any_of(plain.begin() + 44, plain.end(), [](char c) { return c != 0; }));
+  EXPECT_TRUE(render(kReset) == plain);
+  EXPECT_TRUE(render(kGmSystemOn) == plain);
 }
 
 }  // namespace
