@@ -60,7 +60,7 @@ class TStoredObject {
   virtual void SaveToStream(WriteStream& s) = 0;
   // Calls `visit` with every string the object holds, nested ones included;
   // an object of no kind below holds none.
-  virtual void ForEachString(const std::function<void(const std::string&)>& visit) { (void)visit; }
+  virtual void ForEachString(const std::function<void(const std::string&)>& /*visit*/) {}
 };
 
 // How the bytes of a block divide into numbers, so that dumps can show them.
