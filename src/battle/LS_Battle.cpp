@@ -386,6 +386,8 @@ void TLcfBattleScene::PartyChanged() {
   if (commanding && chosenIndex_ < 0) {  // the actor being commanded left
     closeInputWindows();
     phase_ = 1;
+  } else if (commanding && step_ == inActorTarget) {
+    openActorTargets();  // the list of actors to aim at, as the party now stands
   }
   for (int32_t k = 0; k < party.MemberCount(); ++k) {
     const bool entering = std::find(seatedIds_.begin(), seatedIds_.end(), ids[static_cast<size_t>(k)]) == seatedIds_.end();
