@@ -15,7 +15,8 @@ namespace {
 // dst := src, pixels and palette, whatever the transparency of either.
 void copyWhole(TNimbusSheet& dst, const TNimbusSheet& src) {
   dst.SetSize(src.Width(), src.Height());
-  std::memcpy(dst.Pixels(), src.Pixels(), static_cast<size_t>(src.Width()) * src.Height());
+  const size_t bytes = static_cast<size_t>(src.Width()) * src.Height();
+  if (bytes > 0) std::memcpy(dst.Pixels(), src.Pixels(), bytes);  // a window not laid out yet has no pixels
   if (dst.Palette != src.Palette) {
     dst.Palette = src.Palette;
     dst.RebuildColorTable();
