@@ -112,14 +112,14 @@ void* AllocateRecord(size_t bytes) {
 
 void FreeRecord(void* memory, size_t bytes) noexcept {
   if (!memory) return;
-  if (bytes > kLargest) return ::operator delete(memory, bytes);
+  if (bytes > kLargest) return ::operator delete(memory);
   pool().Free(memory, rounded(bytes));
 }
 
 #else
 
 void* AllocateRecord(size_t bytes) { return ::operator new(bytes); }
-void FreeRecord(void* memory, size_t bytes) noexcept { ::operator delete(memory, bytes); }
+void FreeRecord(void* memory, size_t) noexcept { ::operator delete(memory); }
 
 #endif
 
