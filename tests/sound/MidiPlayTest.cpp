@@ -351,11 +351,7 @@ TEST(MidiPlayRender, LoopingSongIsAudibleThroughTheSynthesizer) {
   auto settings = platform::CreateMemorySettingsStore();
   settings->WriteString("Audio", "SoundFont", "/usr/share/sounds/sf2/TimGM6mb.sf2");
   if (platform::FindSoundFont(*settings).empty()) GTEST_SKIP() << "no General MIDI sound font installed";
-  struct ManualClock : platform::Clock {
-    uint32_t Now = 0;
-    uint32_t ElapsedMs() override { return Now; }
-    void SleepMs(uint32_t ms) override { Now += ms; }
-  } clock;
+  test::ManualClock clock;
   test::TempFolder folder;
   SmfTrack track;
   track.Event(0, {0xC0, 0}).Event(0, cc(0, 7, 110));
@@ -408,11 +404,7 @@ TEST(MidiPlayRender, TheSoundDoesNotDependOnWhenTheSoundFontLoaded) {
   track.EndOfTrack(0);
   test::WriteFile(folder.Path() + "song.mid", BuildSmf(480, {track}));
   auto render = [&](bool late) {
-    struct ManualClock : platform::Clock {
-      uint32_t Now = 0;
-      uint32_t ElapsedMs() override { return Now; }
-      void SleepMs(uint32_t ms) override { Now += ms; }
-    } clock;
+    test::ManualClock clock;
     const std::string wav = folder.Path() + (late ? "late.wav" : "early.wav");
     {
       auto device = platform::CreateHeadlessAudioDevice(clock);
@@ -449,11 +441,7 @@ TEST(MidiPlayRender, AResetLeavesTheSoundAsItWas) {
   const uint8_t gmSystemOn[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
   enum { kNone, kReset, kGmSystemOn };
   auto render = [&](int before) {
-    struct ManualClock : platform::Clock {
-      uint32_t Now = 0;
-      uint32_t ElapsedMs() override { return Now; }
-      void SleepMs(uint32_t ms) override { Now += ms; }
-    } clock;
+    test::ManualClock clock;
     const std::string wav = folder.Path() + "render" + std::to_string(before) + ".wav";
     {
       auto device = platform::CreateHeadlessAudioDevice(clock);
